@@ -1,0 +1,94 @@
+#include "platform/x11/key_file_store.h"
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "platform/x11/user_folders.h"
+
+namespace kiv::x11 {
+namespace {
+
+struct GErrorFree {
+  void operator()(GError* error) const { g_error_free(error); }
+};
+using ErrorPtr = std::unique_ptr<GError, GErrorFree>;
+
+struct GFree {
+  void operator()(gchar* text) const { g_free(text); }
+};
+using TextPtr = std::unique_ptr<gchar, GFree>;
+
+}  // namespace
+
+KeyFileStore::KeyFileStore(std::string path, std::string group)
+    : path_(std::move(path)), group_(std::move(group)), file_(g_key_file_new()) {}
+
+std::optional<std::string> KeyFileStore::Open() {
+  GError* raw = nullptr;
+  if (g_key_file_load_from_file(
+          file_.get(), path_.c_str(),
+          static_cast<GKeyFileFlags>(G_KEY_FILE_KEEP_COMMENTS | G_KEY_FILE_KEEP_TRANSLATIONS),
+          &raw)) {
+    return std::nullopt;
+  }
+  const ErrorPtr error(raw);
+  // No file yet: every key reads as missing, and the first save creates it.
+  if (g_error_matches(error.get(), G_FILE_ERROR, G_FILE_ERROR_NOENT)) return std::nullopt;
+  return "the settings file " + path_ + " cannot be read (" + error->message +
+         "); it is left as it is.";
+}
+
+std::string KeyFileStore::Get(std::string_view key, std::string_view fallback) const {
+  const std::string name(key);
+  GError* raw = nullptr;
+  TextPtr text(g_key_file_get_string(file_.get(), group_.c_str(), name.c_str(), &raw));
+  if (text) return text.get();
+  const ErrorPtr error(raw);
+  if (g_error_matches(error.get(), G_KEY_FILE_ERROR, G_KEY_FILE_ERROR_KEY_NOT_FOUND) ||
+      g_error_matches(error.get(), G_KEY_FILE_ERROR, G_KEY_FILE_ERROR_GROUP_NOT_FOUND)) {
+    return std::string(fallback);
+  }
+  // A value that is not valid text comes back raw, for the reader to reject by name.
+  TextPtr raw_value(g_key_file_get_value(file_.get(), group_.c_str(), name.c_str(), nullptr));
+  return raw_value ? raw_value.get() : std::string(fallback);
+}
+
+std::optional<std::string> KeyFileStore::Save(std::span<const SettingValue> values) {
+  struct Previous {
+    std::string key;
+    TextPtr value;  // raw, as stored; null when the key was missing
+  };
+  std::vector<Previous> previous;
+  previous.reserve(values.size());
+  for (const SettingValue& value : values) {
+    std::string key(value.key);
+    TextPtr old(g_key_file_get_value(file_.get(), group_.c_str(), key.c_str(), nullptr));
+    g_key_file_set_string(file_.get(), group_.c_str(), key.c_str(),
+                          std::string(value.text).c_str());
+    previous.push_back({std::move(key), std::move(old)});
+  }
+
+  std::optional<std::string> problem;
+  const std::string folder = path_.substr(0, path_.rfind('/'));
+  GError* raw = nullptr;
+  if (!MakeUserFolder(folder)) {
+    problem = "cannot create the folder " + folder + ": " + std::strerror(errno);
+  } else if (!g_key_file_save_to_file(file_.get(), path_.c_str(), &raw)) {
+    const ErrorPtr error(raw);
+    problem = "cannot write the settings file: " + std::string(error->message);
+  }
+  if (!problem) return std::nullopt;
+
+  // Nothing reached the disk, so what the program reads stays what the file holds.
+  for (auto it = previous.rbegin(); it != previous.rend(); ++it) {
+    if (it->value) {
+      g_key_file_set_value(file_.get(), group_.c_str(), it->key.c_str(), it->value.get());
+    } else {
+      g_key_file_remove_key(file_.get(), group_.c_str(), it->key.c_str(), nullptr);
+    }
+  }
+  return problem;
+}
+
+}  // namespace kiv::x11

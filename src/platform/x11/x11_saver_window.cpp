@@ -1,0 +1,220 @@
+#include "platform/x11/x11_saver_window.h"
+
+#include <X11/Xutil.h>
+#include <poll.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+namespace kiv::x11 {
+namespace {
+
+// The window's background before a mode sets one: the light grey of the desktop's own windows.
+constexpr Colour kDefaultBackground = Rgb(0xF6, 0xF5, 0xF4);
+
+// The design size of the window, before it is placed over the screen.
+constexpr unsigned kDesignSize = 1;
+
+// Drawing reaches the screen at least this often while a figure is drawn: within a display frame.
+constexpr long kFlushIntervalNs = 8'000'000;
+// How many segments pass between looks at the clock; a segment is far cheaper than a frame.
+constexpr unsigned kSegmentsPerClockCheck = 32;
+
+// Twips per pixel that the forms runtime reports: X states the screen in pixels.
+constexpr std::int32_t kTwipsPerPixel = 15;
+
+long ElapsedNs(const timespec& since, const timespec& now) {
+  return (now.tv_sec - since.tv_sec) * 1'000'000'000L + (now.tv_nsec - since.tv_nsec);
+}
+
+// X coordinates are 16-bit; points far outside the window are pulled to that range.
+short ToCoordinate(float value) {
+  const double rounded = std::nearbyint(static_cast<double>(value));
+  return static_cast<short>(std::clamp(rounded, -32768.0, 32767.0));
+}
+
+}  // namespace
+
+X11SaverWindow::X11SaverWindow(Display* display)
+    : display_(display), screen_(DefaultScreen(display)) {
+  Visual* visual = DefaultVisual(display_, screen_);
+  true_colour_ = visual->c_class == TrueColor;
+  auto channel = [](unsigned long mask) {
+    Channel c;
+    while (mask != 0 && (mask & 1) == 0) {
+      mask >>= 1;
+      ++c.shift;
+    }
+    while ((mask & 1) != 0) {
+      mask >>= 1;
+      ++c.bits;
+    }
+    return c;
+  };
+  red_ = channel(visual->red_mask);
+  green_ = channel(visual->green_mask);
+  blue_ = channel(visual->blue_mask);
+
+  const Window root = RootWindow(display_, screen_);
+  XSetWindowAttributes attributes{};
+  attributes.override_redirect = True;
+  attributes.background_pixel = PixelOf(kDefaultBackground);
+  attributes.event_mask = KeyPressMask | PointerMotionMask;
+  window_ =
+      XCreateWindow(display_, root, 0, 0, kDesignSize, kDesignSize, 0, CopyFromParent, InputOutput,
+                    CopyFromParent, CWOverrideRedirect | CWBackPixel | CWEventMask, &attributes);
+  XStoreName(display_, window_, "kiv");
+  XClassHint class_hint{const_cast<char*>("kivsaver"), const_cast<char*>("kivsaver")};
+  XSetClassHint(display_, window_, &class_hint);
+
+  static char empty_bits[1] = {0};
+  const Pixmap empty = XCreateBitmapFromData(display_, window_, empty_bits, 1, 1);
+  XColor black{};
+  blank_cursor_ = XCreatePixmapCursor(display_, empty, empty, &black, &black, 0, 0);
+  XFreePixmap(display_, empty);
+
+  XGCValues values{};
+  values.function = GXorReverse;  // merge pen not, until a mode chooses
+  values.line_width = 1;
+  values.cap_style = CapRound;
+  values.plane_mask = visual->red_mask | visual->green_mask | visual->blue_mask;
+  gc_ = XCreateGC(display_, window_, GCFunction | GCLineWidth | GCCapStyle | GCPlaneMask, &values);
+}
+
+X11SaverWindow::~X11SaverWindow() {
+  XFreeGC(display_, gc_);
+  XFreeCursor(display_, blank_cursor_);
+  XDestroyWindow(display_, window_);
+  XCloseDisplay(display_);
+}
+
+bool X11SaverWindow::Usable(const char*& problem) const {
+  if (true_colour_ && red_.bits > 0 && green_.bits > 0 && blue_.bits > 0) return true;
+  problem = "the X display has no true-colour visual, which the saver's colours need.";
+  return false;
+}
+
+ScreenMetrics X11SaverWindow::Screen() const {
+  return {DisplayWidth(display_, screen_) * kTwipsPerPixel,
+          DisplayHeight(display_, screen_) * kTwipsPerPixel, kTwipsPerPixel, kTwipsPerPixel};
+}
+
+void X11SaverWindow::PlaceTopmost(int left, int top, int width, int height) {
+  XMoveResizeWindow(display_, window_, left, top, static_cast<unsigned>(std::max(width, 1)),
+                    static_cast<unsigned>(std::max(height, 1)));
+  XMapRaised(display_, window_);
+  XSync(display_, False);
+  GrabInput();
+}
+
+void X11SaverWindow::GrabInput() {
+  // Another client may hold a grab for a moment (a menu closing, a key still held): try for a
+  // while, then run without; keys then reach the window while it has the focus.
+  bool keyboard = false;
+  for (int attempt = 0; attempt < 50 && !(keyboard && pointer_grabbed_); ++attempt) {
+    if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    keyboard = keyboard || XGrabKeyboard(display_, window_, True, GrabModeAsync, GrabModeAsync,
+                                         CurrentTime) == GrabSuccess;
+    pointer_grabbed_ =
+        pointer_grabbed_ ||
+        XGrabPointer(display_, window_, True, PointerMotionMask, GrabModeAsync, GrabModeAsync, None,
+                     cursor_visible_ ? None : blank_cursor_, CurrentTime) == GrabSuccess;
+  }
+  if (!keyboard) XSetInputFocus(display_, window_, RevertToParent, CurrentTime);
+}
+
+void X11SaverWindow::SetCursorVisible(bool visible) {
+  cursor_visible_ = visible;
+  if (visible) {
+    XUndefineCursor(display_, window_);
+  } else {
+    XDefineCursor(display_, window_, blank_cursor_);
+  }
+  if (pointer_grabbed_) {
+    XChangeActivePointerGrab(display_, PointerMotionMask, visible ? None : blank_cursor_,
+                             CurrentTime);
+  }
+  XFlush(display_);
+}
+
+unsigned long X11SaverWindow::PixelOf(Colour colour) const {
+  auto scale = [](std::int32_t component, Channel c) {
+    const unsigned long top = (1UL << c.bits) - 1;
+    return ((static_cast<unsigned long>(component) * top + 127) / 255) << c.shift;
+  };
+  return scale(RedOf(colour), red_) | scale(GreenOf(colour), green_) | scale(BlueOf(colour), blue_);
+}
+
+void X11SaverWindow::SetRasterOp(RasterOp op) {
+  XSetFunction(display_, gc_, op == RasterOp::kCopyPen ? GXcopy : GXorReverse);
+}
+
+void X11SaverWindow::SetBackColour(Colour colour) {
+  XSetWindowBackground(display_, window_, PixelOf(colour));
+}
+
+void X11SaverWindow::SetDrawWidth(std::int16_t pixels) {
+  draw_width_ = pixels;
+  XSetLineAttributes(display_, gc_, static_cast<unsigned>(std::max<std::int16_t>(pixels, 1)),
+                     LineSolid, CapRound, JoinRound);
+}
+
+void X11SaverWindow::Clear() {
+  XClearWindow(display_, window_);
+  clock_gettime(CLOCK_MONOTONIC, &last_flush_);
+}
+
+void X11SaverWindow::Line(float x0, float y0, float x1, float y1, Colour colour) {
+  XSetForeground(display_, gc_, PixelOf(colour));
+  XDrawLine(display_, window_, gc_, ToCoordinate(x0), ToCoordinate(y0), ToCoordinate(x1),
+            ToCoordinate(y1));
+  if (++segments_since_clock_ == kSegmentsPerClockCheck) FlushWhenAFrameHasPassed();
+}
+
+void X11SaverWindow::FlushWhenAFrameHasPassed() {
+  segments_since_clock_ = 0;
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  if (ElapsedNs(last_flush_, now) < kFlushIntervalNs) return;
+  XFlush(display_);
+  last_flush_ = now;
+}
+
+int X11SaverWindow::RunEvents(SaverWindow& window) {
+  const int connection = ConnectionNumber(display_);
+  auto next_tick = std::chrono::steady_clock::now();
+  for (;;) {
+    while (XPending(display_) > 0) {
+      XEvent event;
+      XNextEvent(display_, &event);
+      if (event.type == KeyPress && window.KeyDown() == SaverEnd::kYes) return 0;
+      if (event.type == MotionNotify &&
+          window.MouseMove(static_cast<float>(event.xmotion.x),
+                           static_cast<float>(event.xmotion.y)) == SaverEnd::kYes) {
+        return 0;
+      }
+    }
+
+    const TimerControl& timer = window.Timer1();
+    const auto now = std::chrono::steady_clock::now();
+    if (timer.Enabled && now >= next_tick) {
+      window.Timer1Timer();
+      // Wait for the server to finish the figure, so the saver never runs a figure ahead of the
+      // screen and a key pressed during a figure is seen as soon as it is done.
+      XSync(display_, False);
+      next_tick = std::chrono::steady_clock::now() + std::chrono::milliseconds(timer.Interval);
+      continue;
+    }
+    int wait_ms = -1;
+    if (timer.Enabled) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(next_tick - now).count();
+      wait_ms = static_cast<int>(std::max<long long>(left, 0));
+    }
+    pollfd readable{connection, POLLIN, 0};
+    poll(&readable, 1, wait_ms);
+  }
+}
+
+}  // namespace kiv::x11
