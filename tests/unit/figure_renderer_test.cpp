@@ -1,1 +1,123 @@
+#include "saver/figure_renderer.h"
+
 #include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "fakes.h"
+#include "platform/memory_store.h"
+#include "saver/saver_window.h"
+#include "settings/setting_keys.h"
+
+namespace kiv {
+namespace {
+
+using testing::ListedRandom;
+using testing::RecordingCanvas;
+
+// A window loaded as the saver loads it, for a screen of width x height pixels.
+struct LoadedSaver {
+  LoadedSaver(int width, int height, const char* pen, std::deque<float> draws)
+      : random(std::move(draws)) {
+    const SettingValue settings[] = {
+        {kLineWidthKey, pen}, {kDrawModeKey, "1"}, {kInitKey, kInitializedMark}};
+    store.Save(settings);
+    const LoadOutcome loaded = window.Load({width * 15, height * 15, 15, 15});
+    EXPECT_FALSE(loaded.error);
+  }
+
+  RecordingCanvas canvas;
+  ListedRandom random;
+  MemoryStore store;
+  testing::CountingCursor cursor;
+  SaverWindow window{canvas, random, store, cursor};
+};
+
+TEST(DrawFigureTest, WorkedExampleOfAnInwardFigure) {
+  LoadedSaver saver(1024, 768, "10",
+                    {0.25f, 0.5f, 0, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0, 0.1f, 0.25f, 0.5f, 0.5f});
+  saver.window.Timer1Timer();
+  const SaverState& state = saver.window.State();
+
+  const float two_pi = state.TwoPi;
+  EXPECT_EQ(state.PhaseStepRed, two_pi / 256);
+  EXPECT_EQ(state.PhaseStepGreen, two_pi / 256);
+  EXPECT_EQ(state.PhaseStepBlue, two_pi / 256);
+  EXPECT_EQ(saver.random.taken, 13);
+  EXPECT_EQ(saver.canvas.clears, 1);
+
+  const auto& segments = saver.canvas.segments;
+  ASSERT_GE(segments.size(), 2u);
+  EXPECT_EQ(segments[0].x0, 1152.0f);
+  EXPECT_EQ(segments[0].y0, 384.0f);
+  EXPECT_NEAR(segments[0].x1, -128, 0.01);
+  EXPECT_NEAR(segments[0].y1, 384, 0.01);
+  EXPECT_NEAR(segments[1].x1, 1151.8, 0.01);
+  EXPECT_NEAR(segments[1].y1, 384, 0.01);
+  // Each segment starts where the last one ended.
+  for (std::size_t i = 1; i < segments.size(); ++i) {
+    ASSERT_EQ(segments[i].x0, segments[i - 1].x1);
+    ASSERT_EQ(segments[i].y0, segments[i - 1].y1);
+  }
+  // The radius falls by about 0.2 a segment from 640 while above 1.
+  EXPECT_NEAR(static_cast<double>(segments.size()), 3195, 1);
+  EXPECT_EQ(segments[0].colour, 0);  // nothing has set the pen colour before the first segment
+  EXPECT_EQ(state.Direction, -1);
+}
+
+TEST(DrawFigureTest, FiguresAlternateInwardAndOutward) {
+  LoadedSaver saver(800, 600, "1", {});  // every draw 0.5
+  const float center_x = 400;
+  saver.window.Timer1Timer();
+  const auto inward = saver.canvas.segments;
+  saver.canvas.segments.clear();
+  saver.window.Timer1Timer();
+  const auto outward = saver.canvas.segments;
+
+  // CurvePhase is half a turn: the inward figure starts MaxRadius (500) left of the centre, the
+  // outward one a pixel left of it.
+  EXPECT_NEAR(inward.front().x0, center_x - 500, 0.01);
+  EXPECT_NEAR(outward.front().x0, center_x - 1, 0.01);
+  // The draws of 0.5 give no angle step outward: every point lies on the start line y = 300.
+  for (const auto& segment : outward) ASSERT_EQ(segment.y1, 300.0f);
+  // Outward, the end of the last segment stays below MaxRadius.
+  EXPECT_LT(center_x - outward.back().x1, 500);
+  EXPECT_EQ(saver.window.State().Direction, 1);
+  EXPECT_EQ(saver.canvas.clears, 2);
+}
+
+TEST(DrawFigureTest, TakesTheColourOfTheLastSegmentIntoTheNextFigure) {
+  LoadedSaver saver(640, 480, "3", {0.9f});  // large colour steps
+  saver.window.Timer1Timer();
+  const Colour left = saver.window.State().PenColor;
+  saver.canvas.segments.clear();
+  saver.window.Timer1Timer();
+  EXPECT_EQ(saver.canvas.segments.front().colour, left);
+  EXPECT_NE(left, 0);
+}
+
+TEST(DrawFigureTest, AFirstStepPastTheLimitDrawsOneSegment) {
+  // MaxRadius 2 and a wide pen: a single radius step crosses the whole range either way.
+  LoadedSaver saver(3, 3, "100", {0.99f});
+  saver.window.Timer1Timer();
+  EXPECT_EQ(saver.canvas.segments.size(), 1u);
+  saver.canvas.segments.clear();
+  saver.window.Timer1Timer();
+  EXPECT_EQ(saver.canvas.segments.size(), 1u);
+}
+
+TEST(DrawFigureTest, EqualWholeFrequenciesGiveACircleAndSenseZeroCurlsSlowly) {
+  // FreqX = FreqY = 1 (both draws give 4), CurvePhase 0, Sense 0 (u1 = 0.5), detuning u3 = 0.
+  LoadedSaver saver(800, 600, "1", {0.5f, 0.5f, 0, 0, 0, 0, 0.5f, 0.5f, 0, 0, 0.5f, 0, 0});
+  saver.window.Timer1Timer();
+  const auto& segments = saver.canvas.segments;
+  // Divisions 1, so the angle only moves by the detuning: 0.03 x TwoPi x 0.5 per segment.
+  const double step = 0.03 * saver.window.State().TwoPi * 0.5;
+  const double angle = std::atan2(segments[0].y1 - 300.0, segments[0].x1 - 400.0);
+  EXPECT_NEAR(angle, step, 1e-3);
+  const double radius = std::hypot(segments[0].x1 - 400.0, segments[0].y1 - 300.0);
+  EXPECT_NEAR(radius, 500, 0.01);  // FreqX = FreqY = 1: the points lie on a circle
+}
+
+}  // namespace
+}  // namespace kiv
