@@ -61,7 +61,7 @@ X11SaverWindow::X11SaverWindow(Display* display)
   XSetWindowAttributes attributes{};
   attributes.override_redirect = True;
   attributes.background_pixel = PixelOf(kDefaultBackground);
-  attributes.event_mask = KeyPressMask | PointerMotionMask;
+  attributes.event_mask = KeyPressMask | PointerMotionMask | VisibilityChangeMask;
   window_ =
       XCreateWindow(display_, root, 0, 0, kDesignSize, kDesignSize, 0, CopyFromParent, InputOutput,
                     CopyFromParent, CWOverrideRedirect | CWBackPixel | CWEventMask, &attributes);
@@ -190,6 +190,10 @@ int X11SaverWindow::RunEvents(SaverWindow& window) {
       XEvent event;
       XNextEvent(display_, &event);
       if (event.type == KeyPress && window.KeyDown() == SaverEnd::kYes) return 0;
+      // Another override-redirect window (a notification, a menu) came up over the saver.
+      if (event.type == VisibilityNotify && event.xvisibility.state != VisibilityUnobscured) {
+        XRaiseWindow(display_, window_);
+      }
       if (event.type == MotionNotify &&
           window.MouseMove(static_cast<float>(event.xmotion.x),
                            static_cast<float>(event.xmotion.y)) == SaverEnd::kYes) {
