@@ -204,11 +204,13 @@ int X11SaverWindow::RunEvents(SaverWindow& window) {
     const TimerControl& timer = window.Timer1();
     const auto now = std::chrono::steady_clock::now();
     if (timer.Enabled && now >= next_tick) {
+      // The timer runs on while a figure is drawn: a figure longer than the interval is followed
+      // by the next one as soon as waiting events are handled.
+      next_tick = now + std::chrono::milliseconds(timer.Interval);
       window.Timer1Timer();
       // Wait for the server to finish the figure, so the saver never runs a figure ahead of the
       // screen and a key pressed during a figure is seen as soon as it is done.
       XSync(display_, False);
-      next_tick = std::chrono::steady_clock::now() + std::chrono::milliseconds(timer.Interval);
       continue;
     }
     int wait_ms = -1;
