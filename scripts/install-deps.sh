@@ -7,7 +7,7 @@ packages=(
   build-essential cmake pkg-config clang-format
   libx11-dev libgtk-3-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth x11-utils xdotool imagemagick fonts-ipafont-gothic
+  xvfb xauth x11-utils xdotool wmctrl openbox imagemagick fonts-ipafont-gothic
 )
 
 sudo=()

@@ -1,10 +1,68 @@
 #include "platform/x11/gtk_settings_dialog.h"
 
-namespace kiv::x11 {
+#include <cstdlib>
+#include <string>
 
-int RunGtkSettingsDialog(SettingsDialog&, std::string& problem) {
-  problem = "the settings dialog is not built yet";
-  return 1;
+#include "platform/x11/gtk_dialog_controls.h"
+#include "platform/x11/gtk_settings_window.h"
+
+namespace kiv::x11 {
+namespace {
+
+// What the signal handlers share while the dialog runs.
+struct Session {
+  SettingsDialog& dialog;
+  GtkDialogControls controls;
+};
+
+void CloseWhen(DialogClose close) {
+  if (close == DialogClose::kClose) gtk_main_quit();
+}
+
+void OnOk(GtkButton*, gpointer data) {
+  auto* session = static_cast<Session*>(data);
+  CloseWhen(session->dialog.OkClick(session->controls));
+}
+
+void OnCancel(GtkButton*, gpointer data) {
+  CloseWhen(static_cast<Session*>(data)->dialog.CancelClick());
+}
+
+// The close box ends the dialog like ｷｬﾝｾﾙ; the window is destroyed once the loop has ended.
+gboolean OnCloseBox(GtkWidget*, GdkEvent*, gpointer) {
+  gtk_main_quit();
+  return TRUE;
+}
+
+std::string NoDisplayProblem() {
+  const char* name = std::getenv("DISPLAY");
+  if (name == nullptr || *name == '\0') {
+    return "cannot show the settings dialog: DISPLAY is not set.";
+  }
+  return "cannot show the settings dialog: the X display \"" + std::string(name) +
+         "\" cannot be opened.";
+}
+
+}  // namespace
+
+int RunGtkSettingsDialog(SettingsDialog& dialog, std::string& problem) {
+  if (!gtk_init_check(nullptr, nullptr)) {
+    problem = NoDisplayProblem();
+    return 1;
+  }
+
+  const GtkSettingsWindow widgets = BuildSettingsWindow();
+  Session session{dialog, GtkDialogControls(widgets)};
+  dialog.Load(session.controls);
+
+  g_signal_connect(widgets.ok, "clicked", G_CALLBACK(OnOk), &session);
+  g_signal_connect(widgets.cancel, "clicked", G_CALLBACK(OnCancel), &session);
+  g_signal_connect(widgets.window, "delete-event", G_CALLBACK(OnCloseBox), nullptr);
+
+  gtk_widget_show_all(GTK_WIDGET(widgets.window));
+  gtk_main();
+  gtk_widget_destroy(GTK_WIDGET(widgets.window));
+  return 0;
 }
 
 }  // namespace kiv::x11
