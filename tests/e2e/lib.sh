@@ -12,11 +12,17 @@ chmod 700 "$XDG_RUNTIME_DIR"
 SETTINGS="$XDG_CONFIG_HOME/KivR100/settings.ini"
 XVFB_PID=
 E2E_CHILDREN=()
+E2E_WATCHERS=()
 
 e2e_cleanup() {
   local pid
-  for pid in "${E2E_CHILDREN[@]}"; do kill "$pid" 2>/dev/null || true; done
+  # A stopped process only takes the signal once it runs again.
+  for pid in "${E2E_CHILDREN[@]}"; do
+    kill "$pid" 2>/dev/null && kill -CONT "$pid" 2>/dev/null || true
+  done
   [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+  # The shells of start_kivsaver write into the folder until their program has gone.
+  for pid in "${E2E_WATCHERS[@]}"; do wait "$pid" 2>/dev/null || true; done
   rm -rf "$E2E_TMP"
 }
 trap e2e_cleanup EXIT
@@ -33,7 +39,8 @@ start_display() {
     3>"$E2E_TMP/display" >"$E2E_TMP/xvfb.log" 2>&1 &
   XVFB_PID=$!
   for ((i = 0; i < 100; i++)); do
-    number=$(cat "$E2E_TMP/display")
+    # The background shell may not have created the file yet.
+    number=$(cat "$E2E_TMP/display" 2>/dev/null || true)
     [ -n "$number" ] && break
     sleep 0.1
   done
@@ -41,19 +48,37 @@ start_display() {
   export DISPLAY=":$number"
 }
 
-# Runs kivsaver in the background with the given arguments; sets KIV_PID.
+# Runs kivsaver in the background with the given arguments; sets KIV_PID. A watching shell
+# records its status, since wait_exit runs in a command substitution, which cannot reap it.
 start_kivsaver() {
-  "$KIVSAVER" "$@" >"$E2E_TMP/stdout" 2>"$E2E_TMP/stderr" &
-  KIV_PID=$!
+  local pid_file="$E2E_TMP/starting.pid" i
+  rm -f "$pid_file"
+  (
+    "$KIVSAVER" "$@" >"$E2E_TMP/stdout" 2>"$E2E_TMP/stderr" &
+    pid=$!
+    echo "$pid" >"$pid_file.new" && mv "$pid_file.new" "$pid_file"
+    status=0
+    wait "$pid" || status=$?
+    echo "$status" >"$E2E_TMP/exit.$pid"
+    mv "$E2E_TMP/exit.$pid" "$E2E_TMP/status.$pid"
+  ) &
+  E2E_WATCHERS+=("$!")
+  for ((i = 0; i < 500; i++)); do
+    [ -s "$pid_file" ] && break
+    sleep 0.01
+  done
+  [ -s "$pid_file" ] || fail "kivsaver did not start"
+  KIV_PID=$(cat "$pid_file")
   E2E_CHILDREN+=("$KIV_PID")
 }
 
-# Waits up to $2 seconds (default 5) for the process to end; prints its status.
+# Waits up to $2 seconds (default 5) for a process of start_kivsaver to end; prints its status,
+# or "running".
 wait_exit() {
   local pid=$1 limit=${2:-5} i
   for ((i = 0; i < limit * 20; i++)); do
-    if ! kill -0 "$pid" 2>/dev/null; then
-      wait "$pid" && echo 0 || echo $?
+    if [ -f "$E2E_TMP/status.$pid" ]; then
+      cat "$E2E_TMP/status.$pid"
       return 0
     fi
     sleep 0.05
@@ -79,4 +104,61 @@ wait_window() {
 screen_colours() {
   import -window root "$E2E_TMP/screen.png"
   convert "$E2E_TMP/screen.png" -format '%k' info:
+}
+
+# Waits up to $2 seconds (default 3) for a screenshot with at least $1 colours; prints the count.
+# One figure may keep nearly one colour throughout, so a single screenshot proves little.
+wait_colours() {
+  local least=$1 limit=${2:-3} colours=0 i
+  for ((i = 0; i < limit * 4; i++)); do
+    colours=$(screen_colours)
+    if [ "$colours" -ge "$least" ]; then
+      echo "$colours"
+      return 0
+    fi
+    sleep 0.25
+  done
+  fail "at most $colours colours on the screen"
+}
+
+# The most frequent colour on the whole screen, as #RRGGBB: the background, as long as the
+# figures cover less than the rest.
+screen_top_colour() {
+  import -window root "$E2E_TMP/screen.png"
+  convert "$E2E_TMP/screen.png" -format %c histogram:info:- | sort -rn | awk 'NR == 1 { print $3 }'
+}
+
+# Runs kivsaver in the foreground, at most 5 seconds; sets KIV_STATUS (124 when it had to be
+# stopped) and leaves its output in $E2E_TMP/stdout and $E2E_TMP/stderr.
+run_kivsaver() {
+  KIV_STATUS=0
+  timeout 5 "$KIVSAVER" "$@" >"$E2E_TMP/stdout" 2>"$E2E_TMP/stderr" || KIV_STATUS=$?
+}
+
+# Starts logging the windows created and mapped on the screen from now on.
+watch_windows() {
+  xev -root -event substructure -event property >"$E2E_TMP/xev" 2>&1 &
+  E2E_CHILDREN+=("$!")
+  E2E_SYNCS=0
+  sync_window_log
+}
+
+# Waits until the window log has caught up with everything the X server did so far: a change to
+# a new property of the root window is logged after every earlier event.
+sync_window_log() {
+  local name i
+  E2E_SYNCS=$((E2E_SYNCS + 1))
+  name="KIV_E2E_SYNC_$E2E_SYNCS"
+  for ((i = 0; i < 100; i++)); do
+    xprop -root -f "$name" 32c -set "$name" 1
+    sleep 0.02
+    grep -qF "($name)" "$E2E_TMP/xev" && return 0
+  done
+  fail "the window log does not follow the X server"
+}
+
+# How many events of this kind (CreateNotify, MapNotify) the window log holds so far.
+window_events() {
+  sync_window_log
+  grep -c "^$1 " "$E2E_TMP/xev" || true
 }

@@ -6,9 +6,9 @@ start_display 1024x768
 
 start_kivsaver /s
 wait_window kiv >/dev/null
-sleep 1.5
-colours=$(screen_colours)
-[ "$colours" -ge 50 ] || fail "only $colours colours on the screen"
+# A figure whose three colour steps all came out tiny keeps nearly one colour; the next ones
+# do not.
+colours=$(wait_colours 50 5)
 corner=$(convert "$E2E_TMP/screen.png" -format '%[pixel:p{0,0}]' info:)
 
 grep -qx 'Init=Initialized' "$SETTINGS" || fail "first run wrote no defaults: $(cat "$SETTINGS")"
