@@ -40,7 +40,6 @@ float PhaseStep(float u, float two_pi) {
   return static_cast<float>(0.5 * std::pow(double{u}, 7.0) * two_pi);
 }
 
-// The displacement of the centre on one axis, scaled by the other axis' screen size.
 float Offset(float u, std::int16_t scale) { return static_cast<float>((0.2 * u - 0.1) * scale); }
 
 std::int16_t Sign(double value) { return static_cast<std::int16_t>((value > 0) - (value < 0)); }
@@ -61,12 +60,17 @@ void DrawSegments(SaverState& state, Canvas& canvas, const Curve& curve, float r
   }
 }
 
-void DrawInward(SaverState& state, Canvas& canvas, RandomSource& random, Curve& curve) {
+// The first draw moves the centre down or up, scaled by the screen's width; the second moves it
+// sideways, scaled by its height.
+void DisplaceCentre(const SaverState& state, RandomSource& random, Curve& curve) {
   const float offset_y = Offset(random.Next(), state.ScreenWidth);
   const float offset_x = Offset(random.Next(), state.ScreenHeight);
   curve.CenterX = state.CenterX + offset_x;
   curve.CenterY = state.CenterY + offset_y;
+}
 
+void DrawInward(SaverState& state, Canvas& canvas, RandomSource& random, Curve& curve) {
+  DisplaceCentre(state, random, curve);
   const std::int16_t w = canvas.DrawWidth();
   const float radius_step = static_cast<float>(0.1 + (1 + 0.1 * w) * random.Next());
   const float divisions = WholeFrom1(30, random.Next());
@@ -85,11 +89,7 @@ void DrawInward(SaverState& state, Canvas& canvas, RandomSource& random, Curve& 
 }
 
 void DrawOutward(SaverState& state, Canvas& canvas, RandomSource& random, Curve& curve) {
-  const float offset_y = Offset(random.Next(), state.ScreenWidth);
-  const float offset_x = Offset(random.Next(), state.ScreenHeight);
-  curve.CenterX = state.CenterX + offset_x;
-  curve.CenterY = state.CenterY + offset_y;
-
+  DisplaceCentre(state, random, curve);
   const std::int16_t w = canvas.DrawWidth();
   const float radius_step = static_cast<float>((5 + 0.1 * w) * random.Next());
   const float angle_step = static_cast<float>((0.5 - random.Next()) * state.TwoPi);

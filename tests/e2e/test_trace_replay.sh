@@ -29,6 +29,12 @@ cmp -s "$tmp/a" "$tmp/b" || fail "one seed gave two different traces"
 ! cmp -s "$tmp/a" "$tmp/c" || fail "two seeds gave the same trace"
 [ "$(grep -c '^clear$' "$tmp/a")" = 4 ] || fail "four figures were asked for"
 
+# The figures of a fixed seed, as this build draws them: any change to a width, a rounding or the
+# order of the draws changes this trace.
+digest=$("$KIVSAVER_TRACE" --size 640x480 --pen 3 --seed 2026 --figures 4 | sha256sum | cut -d' ' -f1)
+[ "$digest" = a0096bcb5065c4a1323103f7c384b2ea87d9b59895e60ba6e2b35030fe48f775 ] ||
+  fail "the seeded figures changed: $digest"
+
 # Draws running out, and bad input: a message and status 2.
 status=0
 head -n 5 "$tmp/draws" >"$tmp/short"
