@@ -3,21 +3,8 @@
 # and keeps the dialog open with the typed text; after the message, the user can fix the width
 # and press OK, or cancel.
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/dialog_lib.sh"
 start_display
-
-TITLE='ﾊﾟﾐﾛの設定'
-
-# The test display has no accessibility bus; GTK must not warn about it, so that anything on
-# stderr is a fault of kivsaver's.
-export NO_AT_BRIDGE=1
-
-# Fails unless kivsaver ends with status 0 and writes nothing to stderr.
-expect_clean_exit() {
-  local what=$1 status
-  status=$(wait_exit "$KIV_PID")
-  [ "$status" = 0 ] || fail "$what: ended with '$status'; stderr: $(cat "$E2E_TMP/stderr")"
-  [ ! -s "$E2E_TMP/stderr" ] || fail "$what: wrote to stderr: $(cat "$E2E_TMP/stderr")"
-}
 
 # Prints the id of the visible window with the dialog's title that is not the dialog itself.
 wait_message_box() {
@@ -45,11 +32,9 @@ cases=(
 
 for case in "${cases[@]}"; do
   IFS='|' read -r typed keys saved <<<"$case"
-  rm -rf "$(dirname "$SETTINGS")"
+  remove_settings
 
-  start_kivsaver /c
-  dialog=$(wait_window "$TITLE")
-  xdotool windowfocus --sync "$dialog"
+  open_dialog /c
   xdotool key ctrl+a BackSpace
   [ -z "$typed" ] || xdotool type --delay 30 -- "$typed"
   xdotool key Return

@@ -2,30 +2,8 @@
 # OK saves the width text as it stands after the range check (typed text within 1..500 as typed,
 # below 1 as "1", above 500 as "500") and the option chosen, by mouse or by Enter, and ends with 0.
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/dialog_lib.sh"
 start_display
-
-TITLE='ﾊﾟﾐﾛの設定'
-
-# The test display has no accessibility bus; GTK must not warn about it, so that anything on
-# stderr is a fault of kivsaver's.
-export NO_AT_BRIDGE=1
-
-# Fails unless kivsaver ends with status 0 and writes nothing to stderr.
-expect_clean_exit() {
-  local what=$1 status
-  status=$(wait_exit "$KIV_PID")
-  [ "$status" = 0 ] || fail "$what: ended with '$status'; stderr: $(cat "$E2E_TMP/stderr")"
-  [ ! -s "$E2E_TMP/stderr" ] || fail "$what: wrote to stderr: $(cat "$E2E_TMP/stderr")"
-}
-
-# Clicks the dialog at a point given in per cent of its width and height.
-click_at() {
-  local size width height
-  size=$(xwininfo -id "$dialog")
-  width=$(awk '/Width:/ { print $2 }' <<<"$size")
-  height=$(awk '/Height:/ { print $2 }' <<<"$size")
-  xdotool mousemove --window "$dialog" $((width * $1 / 100)) $((height * $2 / 100)) click 1
-}
 
 # Where the layout puts the controls, in per cent of the dialog's size.
 declare -A place=([normal]='28 57' [xor]='70 57' [ok]='20 87')
@@ -44,12 +22,9 @@ cases=(
 
 for case in "${cases[@]}"; do
   IFS='|' read -r typed stored_mode option press width mode <<<"$case"
-  mkdir -p "$(dirname "$SETTINGS")"
-  printf '[Setting]\nLineWidth=10\nDrawMode=%s\n' "$stored_mode" >"$SETTINGS"
+  store_settings '[Setting]\nLineWidth=10\nDrawMode=%s\n' "$stored_mode"
 
-  start_kivsaver /c
-  dialog=$(wait_window "$TITLE")
-  xdotool windowfocus --sync "$dialog"
+  open_dialog /c
   xdotool key ctrl+a
   xdotool type --delay 30 -- "$typed"
   # shellcheck disable=SC2086 # a place is two numbers

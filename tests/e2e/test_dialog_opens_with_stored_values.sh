@@ -2,21 +2,8 @@
 # The dialog shows the stored width text as it is and the stored mode, or "1" and 通常 when nothing
 # is stored yet; OK without changes saves what it showed and leaves every other key alone.
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/dialog_lib.sh"
 start_display
-
-TITLE='ﾊﾟﾐﾛの設定'
-
-# The test display has no accessibility bus; GTK must not warn about it, so that anything on
-# stderr is a fault of kivsaver's.
-export NO_AT_BRIDGE=1
-
-# Fails unless kivsaver ends with status 0 and writes nothing to stderr.
-expect_clean_exit() {
-  local what=$1 status
-  status=$(wait_exit "$KIV_PID")
-  [ "$status" = 0 ] || fail "$what: ended with '$status'; stderr: $(cat "$E2E_TMP/stderr")"
-  [ ! -s "$E2E_TMP/stderr" ] || fail "$what: wrote to stderr: $(cat "$E2E_TMP/stderr")"
-}
 
 # Store before (printf format, '-' for no file) | arguments | lines after OK | key that must
 # stay absent ('-' for none). The saved mode shows which option was selected: "1" for 通常, "2"
@@ -31,16 +18,10 @@ cases=(
 
 for case in "${cases[@]}"; do
   IFS='|' read -r store argument expected absent <<<"$case"
-  rm -rf "$(dirname "$SETTINGS")"
-  if [ "$store" != - ]; then
-    mkdir -p "$(dirname "$SETTINGS")"
-    # shellcheck disable=SC2059 # the table holds printf formats
-    printf "$store" >"$SETTINGS"
-  fi
+  remove_settings
+  [ "$store" = - ] || store_settings "$store"
 
-  start_kivsaver ${argument:+"$argument"}
-  dialog=$(wait_window "$TITLE")
-  xdotool windowfocus --sync "$dialog"
+  open_dialog ${argument:+"$argument"}
   xdotool key Return
   expect_clean_exit "[$case] OK"
 

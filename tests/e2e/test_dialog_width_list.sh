@@ -2,21 +2,8 @@
 # The width field's list offers "1" to "100" in order, and picking an entry puts its text in the
 # field in place of what was stored, for OK to save.
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/dialog_lib.sh"
 start_display
-
-TITLE='ﾊﾟﾐﾛの設定'
-
-# The test display has no accessibility bus; GTK must not warn about it, so that anything on
-# stderr is a fault of kivsaver's.
-export NO_AT_BRIDGE=1
-
-# Fails unless kivsaver ends with status 0 and writes nothing to stderr.
-expect_clean_exit() {
-  local what=$1 status
-  status=$(wait_exit "$KIV_PID")
-  [ "$status" = 0 ] || fail "$what: ended with '$status'; stderr: $(cat "$E2E_TMP/stderr")"
-  [ ! -s "$E2E_TMP/stderr" ] || fail "$what: wrote to stderr: $(cat "$E2E_TMP/stderr")"
-}
 
 # Keys pressed in the open list | LineWidth saved
 cases=(
@@ -28,12 +15,9 @@ cases=(
 
 for case in "${cases[@]}"; do
   IFS='|' read -r keys saved <<<"$case"
-  mkdir -p "$(dirname "$SETTINGS")"
-  printf '[Setting]\nLineWidth=\\s\\s7\nDrawMode=1\n' >"$SETTINGS"
+  store_settings '[Setting]\nLineWidth=\\s\\s7\nDrawMode=1\n'
 
-  start_kivsaver /c
-  dialog=$(wait_window "$TITLE")
-  xdotool windowfocus --sync "$dialog"
+  open_dialog /c
   xdotool key alt+Down
   sleep 0.3
   # shellcheck disable=SC2086 # a list of keys

@@ -3,9 +3,9 @@
 # minimise or maximise, kept out of the taskbar and the pager, with an icon; it is compact and
 # centred on the screen.
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/dialog_lib.sh"
 start_display 1024x768
 
-TITLE='ﾊﾟﾐﾛの設定'
 start_kivsaver /c
 dialog=$(wait_window "$TITLE")
 
@@ -31,6 +31,7 @@ read -r flags functions decorations _ < <(property _MOTIF_WM_HINTS | sed 's/.*= 
 
 eval "$(xdotool getwindowgeometry --shell "$dialog")"
 hints=$(property WM_NORMAL_HINTS)
+# shellcheck disable=SC2153 # the eval above sets WIDTH and HEIGHT
 grep -q "minimum size: $WIDTH by $HEIGHT" <<<"$hints" || fail "can shrink below ${WIDTH}x$HEIGHT: $hints"
 grep -q "maximum size: $WIDTH by $HEIGHT" <<<"$hints" || fail "can grow beyond ${WIDTH}x$HEIGHT: $hints"
 
