@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/colour.h"
+#include "platform/x11/true_colour.h"
 
 namespace kiv::bench {
 namespace {
@@ -66,38 +67,16 @@ bool ReadFigures(std::istream& in, std::vector<Figure>& figures, std::string& pr
   return true;
 }
 
-// Where a channel of the visual's pixel sits.
-struct Channel {
-  int shift = 0;
-  int bits = 0;
-};
-
-Channel ChannelOf(unsigned long mask) {
-  Channel c;
-  while (mask != 0 && (mask & 1) == 0) {
-    mask >>= 1;
-    ++c.shift;
-  }
-  while ((mask & 1) != 0) {
-    mask >>= 1;
-    ++c.bits;
-  }
-  return c;
-}
-
 // A full-screen override-redirect window on black, with the saver's GC for drawing mode 1.
 class ReplayWindow {
  public:
-  ReplayWindow(Display* display, unsigned pen) : display_(display) {
+  ReplayWindow(Display* display, unsigned pen)
+      : display_(display), colours_(DefaultVisual(display, DefaultScreen(display))) {
     const int screen = DefaultScreen(display_);
-    const Visual* visual = DefaultVisual(display_, screen);
-    red_ = ChannelOf(visual->red_mask);
-    green_ = ChannelOf(visual->green_mask);
-    blue_ = ChannelOf(visual->blue_mask);
 
     XSetWindowAttributes attributes{};
     attributes.override_redirect = True;
-    attributes.background_pixel = PixelOf(kBlack);
+    attributes.background_pixel = colours_.PixelOf(kBlack);
     window_ =
         XCreateWindow(display_, RootWindow(display_, screen), 0, 0,
                       static_cast<unsigned>(DisplayWidth(display_, screen)),
@@ -109,7 +88,7 @@ class ReplayWindow {
     values.line_style = LineSolid;
     values.cap_style = CapRound;
     values.join_style = JoinRound;
-    values.plane_mask = visual->red_mask | visual->green_mask | visual->blue_mask;
+    values.plane_mask = colours_.PlaneMask();
     gc_ = XCreateGC(display_, window_,
                     GCFunction | GCLineWidth | GCLineStyle | GCCapStyle | GCJoinStyle | GCPlaneMask,
                     &values);
@@ -128,28 +107,17 @@ class ReplayWindow {
   void Draw(const Figure& figure) {
     XClearWindow(display_, window_);
     for (const Segment& s : figure) {
-      XSetForeground(display_, gc_, PixelOf(s.colour));
+      XSetForeground(display_, gc_, colours_.PixelOf(s.colour));
       XDrawLine(display_, window_, gc_, s.x0, s.y0, s.x1, s.y1);
     }
     XSync(display_, False);
   }
 
  private:
-  unsigned long PixelOf(Colour colour) const {
-    auto scale = [](std::int32_t component, Channel c) {
-      const unsigned long top = (1UL << c.bits) - 1;
-      return ((static_cast<unsigned long>(component) * top + 127) / 255) << c.shift;
-    };
-    return scale(RedOf(colour), red_) | scale(GreenOf(colour), green_) |
-           scale(BlueOf(colour), blue_);
-  }
-
   Display* display_;
+  kiv::x11::TrueColour colours_;
   Window window_ = 0;
   GC gc_ = nullptr;
-  Channel red_;
-  Channel green_;
-  Channel blue_;
 };
 
 int Usage(const std::string& problem) {

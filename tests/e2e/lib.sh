@@ -162,3 +162,19 @@ window_events() {
   sync_window_log
   grep -c "^$1 " "$E2E_TMP/xev" || true
 }
+
+# Starts the saver with /s, checks that it shows the expected background, then ends it with a key.
+expect_saver_background() {
+  local label=$1 expected=$2 colour shot
+  start_kivsaver /s
+  wait_window kiv >/dev/null
+  for ((shot = 0; shot < 4; shot++)); do
+    sleep 0.3
+    colour=$(screen_top_colour)
+    [ "$colour" = "$expected" ] && break
+  done
+  [ "$colour" = "$expected" ] || fail "$label: background $colour, not $expected"
+  xdotool key a
+  [ "$(wait_exit "$KIV_PID")" = 0 ] || fail "$label: the saver did not end on a key"
+  [ ! -s "$E2E_TMP/stderr" ] || fail "$label: printed $(cat "$E2E_TMP/stderr")"
+}

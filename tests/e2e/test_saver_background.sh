@@ -23,18 +23,6 @@ mkdir -p "$(dirname "$SETTINGS")"
 for entry in "${cases[@]}"; do
   IFS='|' read -r mode expected <<<"$entry"
   printf '[Setting]\nLineWidth=1\nDrawMode=%s\nInit=Initialized\n' "$mode" >"$SETTINGS"
-  start_kivsaver /s
-  wait_window kiv >/dev/null
-  # A figure may now and then cover most of the screen: look again before giving up.
-  for ((shot = 0; shot < 4; shot++)); do
-    sleep 0.3
-    colour=$(screen_top_colour)
-    [ "$colour" = "$expected" ] && break
-  done
-  [ "$colour" = "$expected" ] || fail "DrawMode '$mode': background $colour, not $expected"
-  xdotool key a
-  status=$(wait_exit "$KIV_PID")
-  [ "$status" = 0 ] || fail "DrawMode '$mode': status $status after a key"
-  [ ! -s "$E2E_TMP/stderr" ] || fail "DrawMode '$mode' printed $(cat "$E2E_TMP/stderr")"
-  echo "ok: DrawMode '$mode' on $colour"
+  expect_saver_background "DrawMode '$mode'" "$expected"
+  echo "ok: DrawMode '$mode' on $expected"
 done

@@ -14,21 +14,6 @@ stored() {
   ' "$SETTINGS"
 }
 
-# Starts the saver, checks that it shows the expected background, then ends it with a key.
-run_saver_on() {
-  local label=$1 expected=$2 colour shot
-  start_kivsaver /s
-  wait_window kiv >/dev/null
-  for ((shot = 0; shot < 4; shot++)); do
-    sleep 0.3
-    colour=$(screen_top_colour)
-    [ "$colour" = "$expected" ] && break
-  done
-  [ "$colour" = "$expected" ] || fail "$label: background $colour, not $expected"
-  xdotool key a
-  [ "$(wait_exit "$KIV_PID")" = 0 ] || fail "$label: the saver did not end on a key"
-  [ ! -s "$E2E_TMP/stderr" ] || fail "$label: printed $(cat "$E2E_TMP/stderr")"
-}
 
 expect_defaults() {
   local label=$1 pair
@@ -41,7 +26,7 @@ expect_defaults() {
 # Marked, with neither pen nor mode: both read as 1, and nothing is written.
 printf '[Setting]\nRStep=4\nInit=Initialized\n' >"$SETTINGS"
 cp "$SETTINGS" "$E2E_TMP/settings.before"
-run_saver_on "no LineWidth, no DrawMode" '#000000'
+expect_saver_background "no LineWidth, no DrawMode" '#000000'
 cmp -s "$SETTINGS" "$E2E_TMP/settings.before" ||
   fail "a marked file was rewritten: $(cat "$SETTINGS")"
 echo "ok: a marked file without LineWidth and DrawMode runs and stays as it was"
@@ -60,7 +45,7 @@ DrawMode=2
 Init=initialized
 Extra=keep
 EOF
-run_saver_on "Init=initialized" '#000000'
+expect_saver_background "Init=initialized" '#000000'
 expect_defaults "Init=initialized"
 [ "$(stored Other Colour)" = blue ] || fail "[Other] Colour=blue was lost: $(cat "$SETTINGS")"
 [ "$(stored Setting Extra)" = keep ] || fail "[Setting] Extra=keep was lost: $(cat "$SETTINGS")"
@@ -72,6 +57,6 @@ echo "ok: a marker in another case rewrote the defaults and kept the rest"
 # No marker: the defaults are written before the pen is read, so a width that is no number
 # never stops the saver.
 printf '[Setting]\nLineWidth=abc\nDrawMode=2\n' >"$SETTINGS"
-run_saver_on "no Init, LineWidth=abc" '#000000'
+expect_saver_background "no Init, LineWidth=abc" '#000000'
 expect_defaults "no Init"
 echo "ok: without a marker the defaults replaced a bad width before it was read"

@@ -38,29 +38,13 @@ short ToCoordinate(float value) {
 }  // namespace
 
 X11SaverWindow::X11SaverWindow(Display* display)
-    : display_(display), screen_(DefaultScreen(display)) {
-  Visual* visual = DefaultVisual(display_, screen_);
-  true_colour_ = visual->c_class == TrueColor;
-  auto channel = [](unsigned long mask) {
-    Channel c;
-    while (mask != 0 && (mask & 1) == 0) {
-      mask >>= 1;
-      ++c.shift;
-    }
-    while ((mask & 1) != 0) {
-      mask >>= 1;
-      ++c.bits;
-    }
-    return c;
-  };
-  red_ = channel(visual->red_mask);
-  green_ = channel(visual->green_mask);
-  blue_ = channel(visual->blue_mask);
-
+    : display_(display),
+      screen_(DefaultScreen(display)),
+      colours_(DefaultVisual(display, screen_)) {
   const Window root = RootWindow(display_, screen_);
   XSetWindowAttributes attributes{};
   attributes.override_redirect = True;
-  attributes.background_pixel = PixelOf(kDefaultBackground);
+  attributes.background_pixel = colours_.PixelOf(kDefaultBackground);
   attributes.event_mask = KeyPressMask | PointerMotionMask | VisibilityChangeMask;
   window_ =
       XCreateWindow(display_, root, 0, 0, kDesignSize, kDesignSize, 0, CopyFromParent, InputOutput,
@@ -79,7 +63,7 @@ X11SaverWindow::X11SaverWindow(Display* display)
   values.function = GXorReverse;  // merge pen not, until a mode chooses
   values.line_width = 1;
   values.cap_style = CapRound;
-  values.plane_mask = visual->red_mask | visual->green_mask | visual->blue_mask;
+  values.plane_mask = colours_.PlaneMask();
   gc_ = XCreateGC(display_, window_, GCFunction | GCLineWidth | GCCapStyle | GCPlaneMask, &values);
 }
 
@@ -91,7 +75,7 @@ X11SaverWindow::~X11SaverWindow() {
 }
 
 bool X11SaverWindow::Usable(const char*& problem) const {
-  if (true_colour_ && red_.bits > 0 && green_.bits > 0 && blue_.bits > 0) return true;
+  if (colours_.Usable()) return true;
   problem = "the X display has no true-colour visual, which the saver's colours need.";
   return false;
 }
@@ -139,20 +123,12 @@ void X11SaverWindow::SetCursorVisible(bool visible) {
   XFlush(display_);
 }
 
-unsigned long X11SaverWindow::PixelOf(Colour colour) const {
-  auto scale = [](std::int32_t component, Channel c) {
-    const unsigned long top = (1UL << c.bits) - 1;
-    return ((static_cast<unsigned long>(component) * top + 127) / 255) << c.shift;
-  };
-  return scale(RedOf(colour), red_) | scale(GreenOf(colour), green_) | scale(BlueOf(colour), blue_);
-}
-
 void X11SaverWindow::SetRasterOp(RasterOp op) {
   XSetFunction(display_, gc_, op == RasterOp::kCopyPen ? GXcopy : GXorReverse);
 }
 
 void X11SaverWindow::SetBackColour(Colour colour) {
-  XSetWindowBackground(display_, window_, PixelOf(colour));
+  XSetWindowBackground(display_, window_, colours_.PixelOf(colour));
 }
 
 void X11SaverWindow::SetDrawWidth(std::int16_t pixels) {
@@ -167,7 +143,7 @@ void X11SaverWindow::Clear() {
 }
 
 void X11SaverWindow::Line(float x0, float y0, float x1, float y1, Colour colour) {
-  XSetForeground(display_, gc_, PixelOf(colour));
+  XSetForeground(display_, gc_, colours_.PixelOf(colour));
   XDrawLine(display_, window_, gc_, ToCoordinate(x0), ToCoordinate(y0), ToCoordinate(x1),
             ToCoordinate(y1));
   if (++segments_since_clock_ == kSegmentsPerClockCheck) FlushWhenAFrameHasPassed();

@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "platform/platform.h"
+#include "platform/x11/true_colour.h"
 #include "saver/saver_window.h"
 
 namespace kiv::x11 {
@@ -38,26 +39,18 @@ class X11SaverWindow final : public SaverSurface {
   int RunEvents(SaverWindow& window);
 
  private:
-  unsigned long PixelOf(Colour colour) const;
   void FlushWhenAFrameHasPassed();
   void GrabInput();
 
   Display* display_;
   int screen_;
+  TrueColour colours_;
   Window window_ = 0;
   GC gc_ = nullptr;
   Cursor blank_cursor_ = 0;
   bool cursor_visible_ = true;
   bool pointer_grabbed_ = false;
   std::int16_t draw_width_ = 1;
-
-  // TrueColor channel layout: bit position and width of each of red, green and blue.
-  struct Channel {
-    int shift = 0;
-    int bits = 0;
-  };
-  Channel red_, green_, blue_;
-  bool true_colour_ = false;
 
   unsigned segments_since_clock_ = 0;
   timespec last_flush_{};
