@@ -31,6 +31,7 @@ class CursorControl {
 // Everything the program takes from the system it runs on.
 class Platform : public CursorControl {
  public:
+  // True when another instance runs; otherwise this one now holds the claim until it ends.
   virtual bool PreviousInstance() = 0;
   // The command line after the program's name.
   virtual std::string ArgumentText() const = 0;
@@ -45,8 +46,8 @@ class Platform : public CursorControl {
   // Shows the settings dialog and returns when it is closed; the exit status.
   virtual int ShowSettingsDialog(SettingsDialog& dialog) = 0;
 
-  // Tells the user why the program stops.
-  virtual void ReportError(std::string_view message) = 0;
+  // Tells the user of a problem: why the program stops, or what it could not do.
+  virtual void Report(std::string_view message) = 0;
 };
 
 }  // namespace kiv

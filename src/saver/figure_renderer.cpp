@@ -14,8 +14,8 @@ namespace {
 
 // The shape of one figure, drawn anew for each.
 struct Curve {
-  float CenterX;  // the displaced centre
-  float CenterY;
+  float OriginX;  // the displaced centre
+  float OriginY;
   float FreqX;
   float FreqY;
   float CurvePhase;
@@ -29,8 +29,8 @@ struct Point {
 Point CurvePoint(const Curve& curve, float radius, float angle) {
   const float arg_x = curve.FreqX * angle + curve.CurvePhase;
   const float arg_y = curve.FreqY * angle;
-  return {static_cast<float>(curve.CenterX + double{radius} * std::cos(double{arg_x})),
-          static_cast<float>(curve.CenterY + double{radius} * std::sin(double{arg_y}))};
+  return {static_cast<float>(curve.OriginX + double{radius} * std::cos(double{arg_x})),
+          static_cast<float>(curve.OriginY + double{radius} * std::sin(double{arg_y}))};
 }
 
 // A whole number from 1 to `count`, from a uniform draw.
@@ -65,8 +65,8 @@ void DrawSegments(SaverState& state, Canvas& canvas, const Curve& curve, float r
 void DisplaceCentre(const SaverState& state, RandomSource& random, Curve& curve) {
   const float offset_y = Offset(random.Next(), state.ScreenWidth);
   const float offset_x = Offset(random.Next(), state.ScreenHeight);
-  curve.CenterX = state.CenterX + offset_x;
-  curve.CenterY = state.CenterY + offset_y;
+  curve.OriginX = state.CenterX + offset_x;
+  curve.OriginY = state.CenterY + offset_y;
 }
 
 void DrawInward(SaverState& state, Canvas& canvas, RandomSource& random, Curve& curve) {

@@ -7,6 +7,7 @@
 #include "saver/rounding.h"
 #include "settings/default_settings.h"
 #include "settings/number_text.h"
+#include "settings/quoted.h"
 #include "settings/setting_keys.h"
 
 namespace kiv {
@@ -53,7 +54,7 @@ LoadOutcome SaverWindow::Load(const ScreenMetrics& screen) {
   if (!pen_width || !mode) {
     const bool width_bad = !pen_width;
     outcome.error = "the setting \"" + std::string(width_bad ? kLineWidthKey : kDrawModeKey) +
-                    "\" = \"" + (width_bad ? width_text : mode_text) + "\" in " +
+                    "\" = " + Quoted(width_bad ? width_text : mode_text) + " in " +
                     store_.Location() + " is not a number from -32768 to 32767.";
     return outcome;
   }

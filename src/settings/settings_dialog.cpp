@@ -5,6 +5,7 @@
 #include <string>
 
 #include "settings/number_text.h"
+#include "settings/quoted.h"
 #include "settings/setting_keys.h"
 
 namespace kiv {
@@ -34,8 +35,8 @@ DialogClose SettingsDialog::OkClick(DialogControls& controls) {
   const std::string typed = controls.LineWidthText();
   const std::optional<std::int32_t> width = RoundNumberText(typed);
   if (!width) {
-    controls.ShowProblem("The line width \"" + typed +
-                         "\" is not a number. Type a width from 1 to 500 pixels.");
+    controls.ShowProblem("The line width " + Quoted(typed) +
+                         " is not a number. Type a width from 1 to 500 pixels.");
     return DialogClose::kStayOpen;
   }
   if (*width < 1) {

@@ -1,8 +1,5 @@
 #pragma once
 
-#include <optional>
-#include <string>
-
 #include "platform/dialog_controls.h"
 #include "platform/settings_store.h"
 

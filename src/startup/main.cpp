@@ -1,6 +1,5 @@
 #include "startup/main.h"
 
-#include "saver/rounding.h"
 #include "saver/saver_window.h"
 #include "settings/settings_dialog.h"
 
@@ -10,10 +9,6 @@ namespace {
 constexpr int kFailure = 1;
 
 int RunSaver(Platform& platform) {
-  if (const auto error = platform.Settings().Open()) {
-    platform.ReportError(*error);
-    return kFailure;
-  }
   platform.ShowCursor(false);
 
   SaverSurface* const surface = platform.CreateSaverSurface();
@@ -22,28 +17,21 @@ int RunSaver(Platform& platform) {
     return kFailure;
   }
   SaverWindow window(*surface, platform.Random(), platform.Settings(), platform);
-  const ScreenMetrics screen = surface->Screen();
-  const LoadOutcome loaded = window.Load(screen);
-  if (loaded.warning) platform.ReportError(*loaded.warning);
+  const LoadOutcome loaded = window.Load(surface->Screen());
   if (loaded.error) {
+    // A failed first-run write is beside the point when the saver cannot run at all.
     platform.ShowCursor(true);
-    platform.ReportError(*loaded.error);
+    platform.Report(*loaded.error);
     return kFailure;
   }
+  if (loaded.warning) platform.Report(*loaded.warning);
 
-  const auto width =
-      static_cast<float>(screen.width_twips) / static_cast<float>(screen.twips_per_pixel_x);
-  const auto height =
-      static_cast<float>(screen.height_twips) / static_cast<float>(screen.twips_per_pixel_y);
-  surface->PlaceTopmost(0, 0, *RoundToInt<int>(width), *RoundToInt<int>(height));
+  // The window covers the screen's own pixels, whatever size it was made with.
+  surface->PlaceTopmost(0, 0, window.State().ScreenWidth, window.State().ScreenHeight);
   return platform.RunSaverEvents(window);
 }
 
 int RunSettings(Platform& platform) {
-  if (const auto error = platform.Settings().Open()) {
-    platform.ReportError(*error);
-    return kFailure;
-  }
   SettingsDialog dialog(platform.Settings());
   return platform.ShowSettingsDialog(dialog);
 }
@@ -59,16 +47,15 @@ StartMode ModeOf(std::string_view argument_text) {
 }
 
 int Main(Platform& platform) {
+  const StartMode mode = ModeOf(platform.ArgumentText());
+  // Arguments it does not know end the program before it claims or reads anything.
+  if (mode == StartMode::kNothing) return 0;
   if (platform.PreviousInstance()) return 0;
-  switch (ModeOf(platform.ArgumentText())) {
-    case StartMode::kSettings:
-      return RunSettings(platform);
-    case StartMode::kSaver:
-      return RunSaver(platform);
-    case StartMode::kNothing:
-      break;
+  if (const auto error = platform.Settings().Open()) {
+    platform.Report(*error);
+    return kFailure;
   }
-  return 0;
+  return mode == StartMode::kSaver ? RunSaver(platform) : RunSettings(platform);
 }
 
 }  // namespace kiv

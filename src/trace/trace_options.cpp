@@ -6,15 +6,15 @@ namespace kiv::trace {
 namespace {
 
 template <typename Number>
-bool ParseWhole(std::string_view text, Number& value) {
+bool ParseNumber(std::string_view text, Number& value) {
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   return error == std::errc() && end == text.data() + text.size();
 }
 
 bool ParseSize(std::string_view text, int& width, int& height) {
   const std::size_t x = text.find('x');
-  return x != std::string_view::npos && ParseWhole(text.substr(0, x), width) &&
-         ParseWhole(text.substr(x + 1), height) && width > 0 && height > 0 && width <= 32767 &&
+  return x != std::string_view::npos && ParseNumber(text.substr(0, x), width) &&
+         ParseNumber(text.substr(x + 1), height) && width > 0 && height > 0 && width <= 32767 &&
          height <= 32767;
 }
 
@@ -36,15 +36,15 @@ std::optional<TraceOptions> ParseTraceOptions(const std::vector<std::string_view
       ok = have_size = ParseSize(value, options.width, options.height);
     } else if (name == "--pen") {
       std::int16_t pen = 0;
-      ok = ParseWhole(value, pen);
+      ok = ParseNumber(value, pen);
       options.pen = value;
     } else if (name == "--figures") {
-      ok = ParseWhole(value, options.figures) && options.figures >= 0;
+      ok = ParseNumber(value, options.figures) && options.figures >= 0;
     } else if (name == "--draws") {
       options.draws_file = value;
     } else if (name == "--seed") {
       std::uint32_t seed = 0;
-      ok = ParseWhole(value, seed);
+      ok = ParseNumber(value, seed);
       options.seed = seed;
     } else {
       problem = "unknown option " + std::string(name);
@@ -75,7 +75,7 @@ std::optional<std::vector<float>> ParseDraws(std::string_view text, std::string&
     while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
     if (line.empty()) continue;
     float value = 0;
-    if (!ParseWhole(line, value) || !(value >= 0.0f && value < 1.0f)) {
+    if (!ParseNumber(line, value) || !(value >= 0.0f && value < 1.0f)) {
       problem = "line " + std::to_string(line_number) + ": \"" + std::string(line) +
                 "\" is not a number from 0 up to but not including 1";
       return std::nullopt;

@@ -30,7 +30,8 @@ cmp -s "$tmp/a" "$tmp/b" || fail "one seed gave two different traces"
 [ "$(grep -c '^clear$' "$tmp/a")" = 4 ] || fail "four figures were asked for"
 
 # The figures of a fixed seed, as this build draws them: any change to a width, a rounding or the
-# order of the draws changes this trace.
+# order of the draws changes this trace. It also rests on the C library's sin, cos and pow: a
+# C library whose results differ in a last bit would change it too (Debian 12's glibc made it).
 digest=$("$KIVSAVER_TRACE" --size 640x480 --pen 3 --seed 2026 --figures 4 | sha256sum | cut -d' ' -f1)
 [ "$digest" = a0096bcb5065c4a1323103f7c384b2ea87d9b59895e60ba6e2b35030fe48f775 ] ||
   fail "the seeded figures changed: $digest"

@@ -50,10 +50,16 @@ TEST(DrawFigureTest, WorkedExampleOfAnInwardFigure) {
   ASSERT_GE(segments.size(), 2u);
   EXPECT_EQ(segments[0].x0, 1152.0f);
   EXPECT_EQ(segments[0].y0, 384.0f);
-  EXPECT_NEAR(segments[0].x1, -128, 0.01);
-  EXPECT_NEAR(segments[0].y1, 384, 0.01);
-  EXPECT_NEAR(segments[1].x1, 1151.8, 0.01);
-  EXPECT_NEAR(segments[1].y1, 384, 0.01);
+  // Exact to the last bit of a float: a step taken in the wrong precision shows here.
+  EXPECT_EQ(segments[0].x1, -128.0f);
+  EXPECT_EQ(segments[0].y1, 383.999207f);
+  EXPECT_EQ(segments[1].x1, 1151.80005f);
+  EXPECT_EQ(segments[1].y1, 383.998383f);
+  EXPECT_EQ(segments[74].x0, 1137.40356f);
+  EXPECT_EQ(segments[74].y0, 384.137512f);
+  EXPECT_EQ(segments[74].x1, -113.203606f);
+  EXPECT_EQ(segments[74].y1, 384.148621f);
+  EXPECT_EQ(segments[74].colour, 10395294);
   // Each segment starts where the last one ended.
   for (std::size_t i = 1; i < segments.size(); ++i) {
     ASSERT_EQ(segments[i].x0, segments[i - 1].x1);

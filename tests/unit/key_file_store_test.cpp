@@ -65,6 +65,25 @@ TEST_F(KeyFileStoreTest, TextsRoundTripExactly) {
   }
 }
 
+TEST_F(KeyFileStoreTest, AValueThatIsNotValidTextComesBackRawNotAsMissing) {
+  Write("[Setting]\nLineWidth=\\q\nDrawMode=\xff\n");
+  KeyFileStore store(path_, "Setting");
+  ASSERT_FALSE(store.Open());
+  EXPECT_EQ(store.Get("LineWidth", "1"), "\\q");
+  EXPECT_EQ(store.Get("DrawMode", "1"), "\xff");
+}
+
+TEST_F(KeyFileStoreTest, NothingIsWrittenBeforeTheFileIsRead) {
+  const std::string garbage = "not a key file\n";
+  Write(garbage);
+  KeyFileStore store(path_, "Setting");
+  const SettingValue value{"Init", "Initialized"};
+  EXPECT_TRUE(store.Save({&value, 1}));
+  ASSERT_TRUE(store.Open());
+  EXPECT_TRUE(store.Save({&value, 1}));
+  EXPECT_EQ(Read(), garbage);
+}
+
 TEST_F(KeyFileStoreTest, KeepsOtherGroupsKeysAndComments) {
   Write("# mine\n[Other]\nKeep=yes\n\n[Setting]\n# about the width\nLineWidth=3\nExtra=x\n");
   KeyFileStore store(path_, "Setting");

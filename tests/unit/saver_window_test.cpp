@@ -56,9 +56,10 @@ INSTANTIATE_TEST_SUITE_P(Table, ScreenSetUpTest,
                                            ScreenCase{800, 600, 400, 300, 500}));
 
 TEST_F(SaverWindowTest, TwipsDivideInSinglePrecision) {
-  // 1440 twips at 15.0 per pixel and 20 per pixel (a 72 dpi screen).
-  ASSERT_FALSE(window.Load({1920 * 15, 1080 * 20, 15, 20}).error);
-  EXPECT_EQ(window.State().ScreenWidth, 1920);
+  // 16400885 / 1001 is 16384.5005: a float quotient is 16384.5, which rounds to even; a double
+  // one would round up to 16385.
+  ASSERT_FALSE(window.Load({16400885, 1080 * 20, 1001, 20}).error);
+  EXPECT_EQ(window.State().ScreenWidth, 16384);
   EXPECT_EQ(window.State().ScreenHeight, 1080);
 }
 

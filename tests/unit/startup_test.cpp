@@ -31,7 +31,10 @@ TEST(ModeOfTest, ComparesTheWholeTextExactly) {
 
 class FakePlatform : public Platform {
  public:
-  bool PreviousInstance() override { return previous_instance; }
+  bool PreviousInstance() override {
+    ++instance_checks;
+    return previous_instance;
+  }
   std::string ArgumentText() const override { return arguments; }
   SettingsStore& Settings() override { return store; }
   RandomSource& Random() override { return random; }
@@ -52,7 +55,9 @@ class FakePlatform : public Platform {
     ++dialogs;
     return 0;
   }
-  void ReportError(std::string_view message) override { errors.emplace_back(message); }
+  void Report(std::string_view message) override { errors.emplace_back(message); }
+
+  int instance_checks = 0;
 
   bool previous_instance = false;
   std::string arguments;
@@ -110,6 +115,24 @@ TEST(MainTest, OtherArgumentsAndASecondInstanceDoNothing) {
     EXPECT_TRUE(platform.errors.empty());
     EXPECT_EQ(platform.cursor, 0);
   }
+}
+
+TEST(MainTest, UnknownArgumentsEndBeforeTheInstanceIsClaimed) {
+  FakePlatform platform;
+  platform.arguments = "--help";
+  EXPECT_EQ(Main(platform), 0);
+  EXPECT_EQ(platform.instance_checks, 0);
+}
+
+TEST(MainTest, AFailedFirstRunWriteBesideABadValueReportsOnlyWhyItStops) {
+  FakePlatform platform;
+  platform.arguments = "/s";
+  platform.store.values = {{"LineWidth", "abc"}};  // no "Init": the defaults would replace it
+  platform.store.save_error = "cannot write the settings file: Read-only file system";
+  EXPECT_EQ(Main(platform), 1);
+  ASSERT_EQ(platform.errors.size(), 1u);
+  EXPECT_NE(platform.errors[0].find("\"abc\""), std::string::npos) << platform.errors[0];
+  EXPECT_EQ(platform.cursor, 0);
 }
 
 TEST(MainTest, AnUnreadableStoreStopsEitherModeWithStatusOne) {

@@ -26,15 +26,14 @@ KeyFileStore::KeyFileStore(std::string path, std::string group)
 
 std::optional<std::string> KeyFileStore::Open() {
   GError* raw = nullptr;
-  if (g_key_file_load_from_file(
-          file_.get(), path_.c_str(),
-          static_cast<GKeyFileFlags>(G_KEY_FILE_KEEP_COMMENTS | G_KEY_FILE_KEEP_TRANSLATIONS),
-          &raw)) {
-    return std::nullopt;
-  }
+  opened_ = g_key_file_load_from_file(
+      file_.get(), path_.c_str(),
+      static_cast<GKeyFileFlags>(G_KEY_FILE_KEEP_COMMENTS | G_KEY_FILE_KEEP_TRANSLATIONS), &raw);
+  if (opened_) return std::nullopt;
   const ErrorPtr error(raw);
   // No file yet: every key reads as missing, and the first save creates it.
-  if (g_error_matches(error.get(), G_FILE_ERROR, G_FILE_ERROR_NOENT)) return std::nullopt;
+  opened_ = g_error_matches(error.get(), G_FILE_ERROR, G_FILE_ERROR_NOENT);
+  if (opened_) return std::nullopt;
   return "the settings file " + path_ + " cannot be read (" + error->message +
          "); it is left as it is.";
 }
@@ -55,6 +54,8 @@ std::string KeyFileStore::Get(std::string_view key, std::string_view fallback) c
 }
 
 std::optional<std::string> KeyFileStore::Save(std::span<const SettingValue> values) {
+  // Writing what was never read would replace the user's file with these values alone.
+  if (!opened_) return "the settings file " + path_ + " was not read, so it is not written.";
   struct Previous {
     std::string key;
     TextPtr value;  // raw, as stored; null when the key was missing

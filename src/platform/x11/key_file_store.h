@@ -28,6 +28,7 @@ class KeyFileStore final : public SettingsStore {
   std::string path_;
   std::string group_;
   std::unique_ptr<GKeyFile, KeyFileFree> file_;
+  bool opened_ = false;
 };
 
 }  // namespace kiv::x11

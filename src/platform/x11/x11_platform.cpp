@@ -28,7 +28,7 @@ bool X11Platform::PreviousInstance() {
       break;
   }
   // Without a lock a second instance could start; that is better than no saver at all.
-  ReportError("cannot take the instance lock " + problem + "; going on without it.");
+  Report("cannot take the instance lock " + problem + "; going on without it.");
   return false;
 }
 
@@ -41,14 +41,14 @@ SaverSurface* X11Platform::CreateSaverSurface() {
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) {
     const char* name = std::getenv("DISPLAY");
-    ReportError(name == nullptr || *name == '\0'
-                    ? std::string("no X display to draw on: DISPLAY is not set.")
-                    : "cannot open the X display \"" + std::string(name) + "\".");
+    Report(name == nullptr || *name == '\0'
+               ? std::string("no X display to draw on: DISPLAY is not set.")
+               : "cannot open the X display \"" + std::string(name) + "\".");
     return nullptr;
   }
   auto saver = std::make_unique<X11SaverWindow>(display);
   if (const char* problem = nullptr; !saver->Usable(problem)) {
-    ReportError(problem);
+    Report(problem);
     return nullptr;
   }
   saver_ = std::move(saver);
@@ -61,11 +61,11 @@ int X11Platform::RunSaverEvents(SaverWindow& window) { return saver_->RunEvents(
 int X11Platform::ShowSettingsDialog(SettingsDialog& dialog) {
   std::string problem;
   const int status = RunGtkSettingsDialog(dialog, problem);
-  if (!problem.empty()) ReportError(problem);
+  if (!problem.empty()) Report(problem);
   return status;
 }
 
-void X11Platform::ReportError(std::string_view message) {
+void X11Platform::Report(std::string_view message) {
   std::fprintf(stderr, "kivsaver: %.*s\n", static_cast<int>(message.size()), message.data());
 }
 

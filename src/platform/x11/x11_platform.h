@@ -27,7 +27,7 @@ class X11Platform final : public Platform {
   int RunSaverEvents(SaverWindow& window) override;
   int ShowSettingsDialog(SettingsDialog& dialog) override;
 
-  void ReportError(std::string_view message) override;
+  void Report(std::string_view message) override;
 
  private:
   std::string argument_text_;

@@ -18,16 +18,12 @@ constexpr Colour kDefaultBackground = Rgb(0xF6, 0xF5, 0xF4);
 constexpr unsigned kDesignSize = 1;
 
 // Drawing reaches the screen at least this often while a figure is drawn: within a display frame.
-constexpr long kFlushIntervalNs = 8'000'000;
+constexpr std::chrono::milliseconds kFlushInterval{8};
 // How many segments pass between looks at the clock; a segment is far cheaper than a frame.
 constexpr unsigned kSegmentsPerClockCheck = 32;
 
 // Twips per pixel that the forms runtime reports: X states the screen in pixels.
 constexpr std::int32_t kTwipsPerPixel = 15;
-
-long ElapsedNs(const timespec& since, const timespec& now) {
-  return (now.tv_sec - since.tv_sec) * 1'000'000'000L + (now.tv_nsec - since.tv_nsec);
-}
 
 // X coordinates are 16-bit; points far outside the window are pulled to that range.
 short ToCoordinate(float value) {
@@ -139,7 +135,7 @@ void X11SaverWindow::SetDrawWidth(std::int16_t pixels) {
 
 void X11SaverWindow::Clear() {
   XClearWindow(display_, window_);
-  clock_gettime(CLOCK_MONOTONIC, &last_flush_);
+  last_flush_ = std::chrono::steady_clock::now();
 }
 
 void X11SaverWindow::Line(float x0, float y0, float x1, float y1, Colour colour) {
@@ -151,9 +147,8 @@ void X11SaverWindow::Line(float x0, float y0, float x1, float y1, Colour colour)
 
 void X11SaverWindow::FlushWhenAFrameHasPassed() {
   segments_since_clock_ = 0;
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  if (ElapsedNs(last_flush_, now) < kFlushIntervalNs) return;
+  const auto now = std::chrono::steady_clock::now();
+  if (now - last_flush_ < kFlushInterval) return;
   XFlush(display_);
   last_flush_ = now;
 }
@@ -161,14 +156,31 @@ void X11SaverWindow::FlushWhenAFrameHasPassed() {
 int X11SaverWindow::RunEvents(SaverWindow& window) {
   const int connection = ConnectionNumber(display_);
   auto next_tick = std::chrono::steady_clock::now();
+  bool covered = false;
+
+  // X reports no motion when a window appears under the pointer; the saver still takes the
+  // pointer's place then as the first position seen, so any later move in both axes ends it.
+  Window root = 0;
+  Window child = 0;
+  int root_x = 0;
+  int root_y = 0;
+  int x = 0;
+  int y = 0;
+  unsigned buttons = 0;
+  if (XQueryPointer(display_, window_, &root, &child, &root_x, &root_y, &x, &y, &buttons) &&
+      window.MouseMove(static_cast<float>(x), static_cast<float>(y)) == SaverEnd::kYes) {
+    return 0;
+  }
+
   for (;;) {
     while (XPending(display_) > 0) {
       XEvent event;
       XNextEvent(display_, &event);
       if (event.type == KeyPress && window.KeyDown() == SaverEnd::kYes) return 0;
-      // Another override-redirect window (a notification, a menu) came up over the saver.
-      if (event.type == VisibilityNotify && event.xvisibility.state != VisibilityUnobscured) {
-        XRaiseWindow(display_, window_);
+      // Another window came up over the saver: raise it again before the next figure, and no
+      // more often, so that another window that does the same cannot start a raising race.
+      if (event.type == VisibilityNotify) {
+        covered = event.xvisibility.state != VisibilityUnobscured;
       }
       if (event.type == MotionNotify &&
           window.MouseMove(static_cast<float>(event.xmotion.x),
@@ -183,6 +195,10 @@ int X11SaverWindow::RunEvents(SaverWindow& window) {
       // The timer runs on while a figure is drawn: a figure longer than the interval is followed
       // by the next one as soon as waiting events are handled.
       next_tick = now + std::chrono::milliseconds(timer.Interval);
+      if (covered) {
+        XRaiseWindow(display_, window_);
+        covered = false;
+      }
       window.Timer1Timer();
       // Wait for the server to finish the figure, so the saver never runs a figure ahead of the
       // screen and a key pressed during a figure is seen as soon as it is done.

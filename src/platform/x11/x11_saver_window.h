@@ -2,8 +2,8 @@
 
 #include <X11/Xlib.h>
 
+#include <chrono>
 #include <cstdint>
-#include <ctime>
 
 #include "platform/platform.h"
 #include "platform/x11/true_colour.h"
@@ -53,7 +53,7 @@ class X11SaverWindow final : public SaverSurface {
   std::int16_t draw_width_ = 1;
 
   unsigned segments_since_clock_ = 0;
-  timespec last_flush_{};
+  std::chrono::steady_clock::time_point last_flush_;
 };
 
 }  // namespace kiv::x11
