@@ -178,3 +178,15 @@ expect_saver_background() {
   [ "$(wait_exit "$KIV_PID")" = 0 ] || fail "$label: the saver did not end on a key"
   [ ! -s "$E2E_TMP/stderr" ] || fail "$label: printed $(cat "$E2E_TMP/stderr")"
 }
+
+# Starts openbox on the test display and waits until it manages windows.
+start_window_manager() {
+  local i
+  openbox --sm-disable >"$E2E_TMP/openbox.log" 2>&1 &
+  E2E_CHILDREN+=($!)
+  for ((i = 0; i < 50; i++)); do
+    wmctrl -m >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  fail "openbox did not start: $(cat "$E2E_TMP/openbox.log")"
+}

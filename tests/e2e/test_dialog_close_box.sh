@@ -6,13 +6,7 @@ source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/dialog_lib.sh"
 start_display
 
-openbox --sm-disable >"$E2E_TMP/openbox.log" 2>&1 &
-E2E_CHILDREN+=($!)
-for ((i = 0; i < 50; i++)); do
-  wmctrl -m >/dev/null 2>&1 && break
-  sleep 0.1
-done
-wmctrl -m >/dev/null 2>&1 || fail "openbox did not start: $(cat "$E2E_TMP/openbox.log")"
+start_window_manager
 
 for store in stored none; do
   remove_settings
