@@ -5,6 +5,7 @@
 
 #include "platform/x11/gtk_dialog_controls.h"
 #include "platform/x11/gtk_settings_window.h"
+#include "settings/quoted.h"
 
 namespace kiv::x11 {
 namespace {
@@ -39,8 +40,7 @@ std::string NoDisplayProblem() {
   if (name == nullptr || *name == '\0') {
     return "cannot show the settings dialog: DISPLAY is not set.";
   }
-  return "cannot show the settings dialog: the X display \"" + std::string(name) +
-         "\" cannot be opened.";
+  return "cannot show the settings dialog: the X display " + Quoted(name) + " cannot be opened.";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "platform/x11/gtk_settings_dialog.h"
 #include "platform/x11/user_folders.h"
+#include "settings/quoted.h"
 #include "settings/setting_keys.h"
 
 namespace kiv::x11 {
@@ -43,7 +44,7 @@ SaverSurface* X11Platform::CreateSaverSurface() {
     const char* name = std::getenv("DISPLAY");
     Report(name == nullptr || *name == '\0'
                ? std::string("no X display to draw on: DISPLAY is not set.")
-               : "cannot open the X display \"" + std::string(name) + "\".");
+               : "cannot open the X display " + Quoted(name) + ".");
     return nullptr;
   }
   auto saver = std::make_unique<X11SaverWindow>(display);
