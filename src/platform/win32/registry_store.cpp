@@ -1,0 +1,134 @@
+#include "platform/win32/registry_store.h"
+
+#include <vector>
+
+#include "platform/win32/system_error.h"
+#include "platform/win32/wide_text.h"
+#include "settings/quoted.h"
+
+namespace kiv::win32 {
+namespace {
+
+class KeyHandle {
+ public:
+  KeyHandle() = default;
+  KeyHandle(const KeyHandle&) = delete;
+  KeyHandle& operator=(const KeyHandle&) = delete;
+  ~KeyHandle() {
+    if (key_ != nullptr) RegCloseKey(key_);
+  }
+  HKEY* Out() { return &key_; }
+  HKEY Get() const { return key_; }
+
+ private:
+  HKEY key_ = nullptr;
+};
+
+// Registry text may or may not end in its terminating zero, and may have an odd byte count.
+std::wstring TextOfData(const std::vector<BYTE>& data, DWORD size) {
+  std::wstring text(reinterpret_cast<const wchar_t*>(data.data()), size / sizeof(wchar_t));
+  if (!text.empty() && text.back() == L'\0') text.pop_back();
+  return text;
+}
+
+}  // namespace
+
+RegistryStore::RegistryStore(HKEY root, std::string root_name, std::string path)
+    : root_(root), root_name_(std::move(root_name)), path_(std::move(path)) {}
+
+std::optional<std::string> RegistryStore::Open() {
+  KeyHandle key;
+  const LSTATUS status = RegOpenKeyExW(root_, Widen(path_).c_str(), 0, KEY_QUERY_VALUE, key.Out());
+  if (status == ERROR_FILE_NOT_FOUND) {
+    // Nothing stored yet: every setting reads as missing.
+    opened_ = true;
+    return std::nullopt;
+  }
+  if (status != ERROR_SUCCESS) {
+    return "cannot read the settings in " + Location() + ": " + SystemErrorText(status) + ".";
+  }
+  if (auto problem = ReadValues(key.Get())) return problem;
+  opened_ = true;
+  return std::nullopt;
+}
+
+std::optional<std::string> RegistryStore::ReadValues(HKEY key) {
+  DWORD count = 0;
+  DWORD longest_name = 0;
+  DWORD longest_data = 0;
+  LSTATUS status = RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                    &count, &longest_name, &longest_data, nullptr, nullptr);
+  std::vector<wchar_t> name(longest_name + 1);
+  std::vector<BYTE> data(longest_data + sizeof(wchar_t));
+  std::map<std::string, std::string, std::less<>> values;
+  for (DWORD index = 0; status == ERROR_SUCCESS && index < count; ++index) {
+    DWORD name_length = static_cast<DWORD>(name.size());
+    DWORD size = static_cast<DWORD>(data.size());
+    DWORD type = 0;
+    status =
+        RegEnumValueW(key, index, name.data(), &name_length, nullptr, &type, data.data(), &size);
+    if (status != ERROR_SUCCESS) break;
+    const std::string value_name = Narrow(std::wstring_view(name.data(), name_length));
+    if (type != REG_SZ && type != REG_EXPAND_SZ) {
+      return "the setting " + Quoted(value_name) + " in " + Location() +
+             " is not a text value (REG_SZ); delete it or store it as text.";
+    }
+    values[value_name] = Narrow(TextOfData(data, size));
+  }
+  if (status != ERROR_SUCCESS) {
+    return "cannot read the settings in " + Location() + ": " + SystemErrorText(status) + ".";
+  }
+  values_ = std::move(values);
+  return std::nullopt;
+}
+
+std::string RegistryStore::Get(std::string_view key, std::string_view fallback) const {
+  const auto found = values_.find(key);
+  return found == values_.end() ? std::string(fallback) : found->second;
+}
+
+std::optional<std::string> RegistryStore::Save(std::span<const SettingValue> values) {
+  if (!opened_) return "the settings in " + Location() + " were not read, so they are kept.";
+
+  KeyHandle key;
+  LSTATUS status = RegCreateKeyExW(root_, Widen(path_).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                   KEY_SET_VALUE, nullptr, key.Out(), nullptr);
+  if (status != ERROR_SUCCESS) {
+    return "cannot write the settings in " + Location() + ": " + SystemErrorText(status) + ".";
+  }
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const std::wstring text = Widen(values[i].text);
+    status = RegSetValueExW(key.Get(), Widen(values[i].key).c_str(), 0, REG_SZ,
+                            reinterpret_cast<const BYTE*>(text.c_str()),
+                            static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
+    if (status != ERROR_SUCCESS) {
+      std::string problem =
+          "cannot write the settings in " + Location() + ": " + SystemErrorText(status) + ".";
+      if (!Restore(key.Get(), values, i)) problem += " Some of them may now be changed.";
+      return problem;
+    }
+  }
+  for (const SettingValue& value : values) values_[std::string(value.key)] = value.text;
+  return std::nullopt;
+}
+
+bool RegistryStore::Restore(HKEY key, std::span<const SettingValue> values, std::size_t count) {
+  bool restored = true;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::wstring name = Widen(values[i].key);
+    const auto earlier = values_.find(values[i].key);
+    LSTATUS status = ERROR_SUCCESS;
+    if (earlier == values_.end()) {
+      status = RegDeleteValueW(key, name.c_str());
+    } else {
+      const std::wstring text = Widen(earlier->second);
+      status =
+          RegSetValueExW(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                         static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
+    }
+    restored = restored && status == ERROR_SUCCESS;
+  }
+  return restored;
+}
+
+}  // namespace kiv::win32

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <windows.h>
+
+#include <map>
+#include <string>
+
+#include "platform/settings_store.h"
+
+namespace kiv::win32 {
+
+// The settings as text values (REG_SZ) of one registry key, read once when opened. A save writes
+// its values one by one and puts back the earlier ones when a write fails.
+class RegistryStore final : public SettingsStore {
+ public:
+  // `root_name` is how the user knows `root`, such as "HKEY_CURRENT_USER".
+  RegistryStore(HKEY root, std::string root_name, std::string path);
+
+  std::optional<std::string> Open() override;
+  std::string Get(std::string_view key, std::string_view fallback) const override;
+  std::optional<std::string> Save(std::span<const SettingValue> values) override;
+  std::string Location() const override { return root_name_ + "\\" + path_; }
+
+ private:
+  std::optional<std::string> ReadValues(HKEY key);
+  // Puts the first `count` values back as they were read; false when that failed too.
+  bool Restore(HKEY key, std::span<const SettingValue> values, std::size_t count);
+
+  HKEY root_;
+  std::string root_name_;
+  std::string path_;
+  std::map<std::string, std::string, std::less<>> values_;
+  bool opened_ = false;
+};
+
+}  // namespace kiv::win32
