@@ -3,6 +3,10 @@
 set -euo pipefail
 
 : "${KIVSAVER:?KIVSAVER must name the kivsaver binary}"
+# How the program is started; the Windows tests put Wine in front.
+KIV_COMMAND=("$KIVSAVER")
+# How long a run that should end at once may take.
+KIV_RUN_LIMIT=5
 
 E2E_TMP=$(mktemp -d)
 export XDG_CONFIG_HOME="$E2E_TMP/config"
@@ -54,7 +58,7 @@ start_kivsaver() {
   local pid_file="$E2E_TMP/starting.pid" i
   rm -f "$pid_file"
   (
-    "$KIVSAVER" "$@" >"$E2E_TMP/stdout" 2>"$E2E_TMP/stderr" &
+    "${KIV_COMMAND[@]}" "$@" >"$E2E_TMP/stdout" 2>"$E2E_TMP/stderr" &
     pid=$!
     echo "$pid" >"$pid_file.new" && mv "$pid_file.new" "$pid_file"
     status=0
@@ -128,11 +132,12 @@ screen_top_colour() {
   convert "$E2E_TMP/screen.png" -format %c histogram:info:- | sort -rn | awk 'NR == 1 { print $3 }'
 }
 
-# Runs kivsaver in the foreground, at most 5 seconds; sets KIV_STATUS (124 when it had to be
-# stopped) and leaves its output in $E2E_TMP/stdout and $E2E_TMP/stderr.
+# Runs kivsaver in the foreground, at most KIV_RUN_LIMIT seconds; sets KIV_STATUS (124 when it
+# had to be stopped) and leaves its output in $E2E_TMP/stdout and $E2E_TMP/stderr.
 run_kivsaver() {
   KIV_STATUS=0
-  timeout 5 "$KIVSAVER" "$@" >"$E2E_TMP/stdout" 2>"$E2E_TMP/stderr" || KIV_STATUS=$?
+  timeout "$KIV_RUN_LIMIT" "${KIV_COMMAND[@]}" "$@" >"$E2E_TMP/stdout" 2>"$E2E_TMP/stderr" ||
+    KIV_STATUS=$?
 }
 
 # Starts logging the windows created and mapped on the screen from now on.

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Runs a Windows test program under Wine in a fresh copy of the booted prefix, with no display;
+# its exit status is the test's. Usage: run_program.sh PROGRAM [ARGUMENT...]
+set -euo pipefail
+source "$(dirname "$0")/wine_env.sh"
+: "${WINE_TEMPLATE:?WINE_TEMPLATE must name the booted Wine prefix}"
+
+WINEPREFIX=$(mktemp -d)
+export WINEPREFIX
+trap '"$WINESERVER" -k 2>/dev/null || true; rm -rf "$WINEPREFIX"' EXIT
+rmdir "$WINEPREFIX"
+copy_prefix "$WINEPREFIX"
+DISPLAY= "$WINE" "$@"

@@ -1,0 +1,30 @@
+# Which Wine runs the Windows tests. Debian's 64-bit loader is named directly, so that a machine
+# with the 32-bit loader as well runs the same one.
+if [ -x /usr/lib/wine/wine64 ]; then
+  WINE=/usr/lib/wine/wine64
+else
+  WINE=$(command -v wine64 || command -v wine)
+fi
+if [ -x /usr/lib/wine/wineserver ]; then
+  WINESERVER=/usr/lib/wine/wineserver
+else
+  WINESERVER=$(command -v wineserver)
+fi
+export WINEDEBUG=-all
+# No downloads of Mono or Gecko, which Wine would offer at its first start.
+export WINEDLLOVERRIDES="mscoree=;mshtml="
+
+# The Windows name of a file here: Wine shows the root folder as drive Z.
+winepath_of() {
+  echo "Z:$(realpath "$1" | tr / '\\')"
+}
+
+# A fresh prefix at $1, copied from the booted one at WINE_TEMPLATE. Hard links make the copy
+# instant; the registry files, which Wine rewrites, are real copies.
+copy_prefix() {
+  local file
+  cp -al "$WINE_TEMPLATE" "$1"
+  for file in "$WINE_TEMPLATE"/*.reg; do
+    cp --remove-destination "$file" "$1/$(basename "$file")"
+  done
+}
