@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that building, running and testing kivsaver need. Run as root,
-# or as a user who may use sudo.
+# Installs the Debian 12 packages that building, running and testing kivsaver need: the Linux
+# build, the mingw-w64 cross compilers for Windows, and Wine to test the Windows build. Run as
+# root, or as a user who may use sudo.
 set -euo pipefail
 
 packages=(
@@ -8,6 +9,7 @@ packages=(
   libx11-dev libgtk-3-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils xdotool wmctrl openbox imagemagick fonts-ipafont-gothic
+  g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix icoutils wine wine64 python3
 )
 
 sudo=()

@@ -27,8 +27,8 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{L"kivsaver.scr", L""},
         // Blanks between the name and the arguments separate them; blanks at the end belong to
         // the arguments, so "/s " is not "/s".
-        CommandLineCase{L"kivsaver.scr \t  /S", L"/S"}, CommandLineCase{L"kivsaver.scr /s ", L"/s "},
-        CommandLineCase{L"kivsaver.scr   ", L""},
+        CommandLineCase{L"kivsaver.scr \t  /S", L"/S"},
+        CommandLineCase{L"kivsaver.scr /s ", L"/s "}, CommandLineCase{L"kivsaver.scr   ", L""},
         // A quoted name may go on unquoted up to the next blank, as Windows reads it.
         CommandLineCase{LR"("C:\kiv"saver.scr /c)", L"/c"},
         // An unclosed quote takes the whole line as the name.

@@ -1,7 +1,9 @@
 // Reads the settings dialog of a running kivsaver from outside, as the tests need it:
-//   dialog_probe state       the width text, the list, the selected mode and the owner
+//   dialog_probe state       the width text, the list, the selected mode, whether the dialog
+//                            takes input, and its owner
 //   dialog_probe center ID   the screen point at the middle of a control, for a click
-//   dialog_probe message     the text of a message box that is showing
+//   dialog_probe message     the caption and text of a message box that is showing, and
+//                            whether the settings dialog owns it
 // Exits with 1 when the window asked about is not there.
 
 #include <windows.h>
@@ -20,10 +22,14 @@ using kiv::win32::Narrow;
 constexpr wchar_t kDialogClass[] = L"#32770";
 constexpr wchar_t kDialogCaption[] = L"ﾊﾟﾐﾛの設定";
 
+// GetWindowText would give a window of another process its caption, never the text of an edit
+// field, so the text is asked for with a message.
 std::string TextOf(HWND window) {
-  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
-  text.resize(static_cast<std::size_t>(
-      GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+  const auto length = SendMessageW(window, WM_GETTEXTLENGTH, 0, 0);
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  text.resize(
+      static_cast<std::size_t>(SendMessageW(window, WM_GETTEXT, static_cast<WPARAM>(text.size()),
+                                            reinterpret_cast<LPARAM>(text.data()))));
   return Narrow(text);
 }
 
@@ -36,9 +42,14 @@ std::string ItemOf(HWND combo, int index) {
   return Narrow(text);
 }
 
+// A message box over the dialog carries the same class and caption, so the dialog is told apart
+// by its width field.
 HWND SettingsDialog() {
-  const HWND dialog = FindWindowW(kDialogClass, kDialogCaption);
-  return dialog != nullptr && GetDlgItem(dialog, IDC_LINE_WIDTH) != nullptr ? dialog : nullptr;
+  HWND dialog = nullptr;
+  while ((dialog = FindWindowExW(nullptr, dialog, kDialogClass, kDialogCaption)) != nullptr) {
+    if (GetDlgItem(dialog, IDC_LINE_WIDTH) != nullptr) return dialog;
+  }
+  return nullptr;
 }
 
 // A message box is a dialog with a static text and no width field.
@@ -53,17 +64,26 @@ BOOL CALLBACK FindMessageBox(HWND window, LPARAM found) {
   return TRUE;
 }
 
+// One Key=value line each, so that a test can pick a line whatever the width text holds.
 int PrintState(HWND dialog) {
   const HWND combo = GetDlgItem(dialog, IDC_LINE_WIDTH);
   const auto count = static_cast<int>(SendMessageW(combo, CB_GETCOUNT, 0, 0));
-  std::printf("text=%s\n", TextOf(combo).c_str());
-  std::printf("items=%d first=%s last=%s\n", count, ItemOf(combo, 0).c_str(),
-              ItemOf(combo, count - 1).c_str());
-  std::printf("normal=%d xor=%d\n", IsDlgButtonChecked(dialog, IDC_NORMAL_DRAW) == BST_CHECKED,
-              IsDlgButtonChecked(dialog, IDC_ABNORMAL_DRAW) == BST_CHECKED);
+  std::string items;
+  for (int index = 0; index < count; ++index) {
+    if (index > 0) items += ',';
+    items += ItemOf(combo, index);
+  }
   const HWND owner = GetWindow(dialog, GW_OWNER);
-  std::printf("owned=%d owner_visible=%d\n", owner != nullptr,
-              owner != nullptr && IsWindowVisible(owner));
+  // Windows gives a taskbar button to a window that is not owned, or that asks for one.
+  const bool app_window = (GetWindowLongPtrW(dialog, GWL_EXSTYLE) & WS_EX_APPWINDOW) != 0;
+  std::printf("text=%s\n", TextOf(combo).c_str());
+  std::printf("items=%s\n", items.c_str());
+  std::printf("normal=%d\n", IsDlgButtonChecked(dialog, IDC_NORMAL_DRAW) == BST_CHECKED);
+  std::printf("xor=%d\n", IsDlgButtonChecked(dialog, IDC_ABNORMAL_DRAW) == BST_CHECKED);
+  std::printf("enabled=%d\n", IsWindowEnabled(dialog) != FALSE);
+  std::printf("owned=%d\n", owner != nullptr);
+  std::printf("owner_visible=%d\n", owner != nullptr && IsWindowVisible(owner));
+  std::printf("app_window=%d\n", app_window);
   return 0;
 }
 
@@ -79,15 +99,16 @@ int PrintCenter(HWND dialog, int id) {
 
 int main(int argc, char** argv) {
   const std::string command = argc > 1 ? argv[1] : "";
+  const HWND dialog = SettingsDialog();
   if (command == "message") {
     HWND box = nullptr;
     EnumWindows(&FindMessageBox, reinterpret_cast<LPARAM>(&box));
     if (box == nullptr) return 1;
-    std::printf("caption=%s\ntext=%s\n", TextOf(box).c_str(),
-                TextOf(GetDlgItem(box, 0xFFFF)).c_str());
+    std::printf("caption=%s\ntext=%s\nover_dialog=%d\n", TextOf(box).c_str(),
+                TextOf(GetDlgItem(box, 0xFFFF)).c_str(),
+                dialog != nullptr && GetWindow(box, GW_OWNER) == dialog);
     return 0;
   }
-  const HWND dialog = SettingsDialog();
   if (dialog == nullptr) return 1;
   if (command == "state") return PrintState(dialog);
   if (command == "center" && argc > 2) return PrintCenter(dialog, std::atoi(argv[2]));
