@@ -31,6 +31,13 @@ std::wstring TextOfData(const std::vector<BYTE>& data, DWORD size) {
   return text;
 }
 
+LSTATUS SetText(HKEY key, std::string_view name, std::string_view text) {
+  const std::wstring wide = Widen(text);
+  return RegSetValueExW(key, Widen(name).c_str(), 0, REG_SZ,
+                        reinterpret_cast<const BYTE*>(wide.c_str()),
+                        static_cast<DWORD>((wide.size() + 1) * sizeof(wchar_t)));
+}
+
 }  // namespace
 
 RegistryStore::RegistryStore(HKEY root, std::string root_name, std::string path)
@@ -97,10 +104,7 @@ std::optional<std::string> RegistryStore::Save(std::span<const SettingValue> val
     return "cannot write the settings in " + Location() + ": " + SystemErrorText(status) + ".";
   }
   for (std::size_t i = 0; i < values.size(); ++i) {
-    const std::wstring text = Widen(values[i].text);
-    status = RegSetValueExW(key.Get(), Widen(values[i].key).c_str(), 0, REG_SZ,
-                            reinterpret_cast<const BYTE*>(text.c_str()),
-                            static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
+    status = SetText(key.Get(), values[i].key, values[i].text);
     if (status != ERROR_SUCCESS) {
       std::string problem =
           "cannot write the settings in " + Location() + ": " + SystemErrorText(status) + ".";
@@ -115,17 +119,10 @@ std::optional<std::string> RegistryStore::Save(std::span<const SettingValue> val
 bool RegistryStore::Restore(HKEY key, std::span<const SettingValue> values, std::size_t count) {
   bool restored = true;
   for (std::size_t i = 0; i < count; ++i) {
-    const std::wstring name = Widen(values[i].key);
     const auto earlier = values_.find(values[i].key);
-    LSTATUS status = ERROR_SUCCESS;
-    if (earlier == values_.end()) {
-      status = RegDeleteValueW(key, name.c_str());
-    } else {
-      const std::wstring text = Widen(earlier->second);
-      status =
-          RegSetValueExW(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
-                         static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
-    }
+    const LSTATUS status = earlier == values_.end()
+                               ? RegDeleteValueW(key, Widen(values[i].key).c_str())
+                               : SetText(key, values[i].key, earlier->second);
     restored = restored && status == ERROR_SUCCESS;
   }
   return restored;
