@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Makes the README's pictures on a virtual display: the saver in each drawing mode and the
-# settings dialog. Writes docs/images/*.png.
+# settings dialog, on Linux and, under Wine, on Windows. Writes docs/images/*.png.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake --preset linux >/dev/null
@@ -38,4 +38,20 @@ xvfb-run -a -s '-screen 0 480x320x24' bash -c '
   sleep 0.5
   import -window "$id" "$2"
   kill $pid' _ "$PWD/build/linux/kivsaver" "$out/dialog.png"
+# The Windows dialog in a Wine desktop window, where Wine draws the frame as Windows would.
+cmake --preset win64 >/dev/null
+cmake --build --preset win64 --target kivsaver >/dev/null
+source tests/wine/wine_env.sh
+tests/wine/make_prefix.sh "$work/prefix"
+export WINEPREFIX="$work/prefix"
+xvfb-run -a -s '-screen 0 640x400x24' bash -c '
+  "$1" explorer /desktop=kivsaver,520x330 "$2" & pid=$!
+  for _ in $(seq 100); do
+    id=$(xdotool search --onlyvisible --name "Wine Desktop" 2>/dev/null | head -n 1) &&
+      [ -n "$id" ] && break
+    sleep 0.1
+  done
+  sleep 2
+  import -window "$id" "$3"
+  "$4" -k' _ "$WINE" "$PWD/build/win64/kivsaver.scr" "$out/dialog-windows.png" "$WINESERVER"
 echo "wrote $out"
