@@ -1,28 +1,36 @@
 # shellcheck shell=bash
 # Shared set-up for the Windows tests of the settings dialog: the Wine set-up, plus dialog_probe
 # to read the dialog from outside and xdotool to use it as a person would. Source it, then call
-# start_display.
+# start_desktop.
 source "$(dirname "${BASH_SOURCE[0]}")/wine_lib.sh"
 : "${DIALOG_PROBE:?DIALOG_PROBE must name dialog_probe.exe}"
+# One Wine server and one set of Wine's services for the whole test, which starts many short
+# Wine programs one after another; wine_cleanup ends it.
+"$WINESERVER" -p
 
 TITLE='ﾊﾟﾐﾛの設定'
-# Control ids from the program's resources.
-ID_OK=1
-ID_CANCEL=2
-ID_NORMAL_DRAW=104
-ID_ABNORMAL_DRAW=105
+# Control ids from the program's resources, for the tests that source this file.
+# shellcheck disable=SC2034
+readonly ID_OK=1 ID_CANCEL=2 ID_NORMAL_DRAW=104 ID_ABNORMAL_DRAW=105
 
 # Runs dialog_probe in the test's prefix, with its status. Wine ends the lines with \r\n.
 probe() {
   "$WINE" "$DIALOG_PROBE" "$@" | tr -d '\r'
 }
 
-# Starts kivsaver with these arguments and waits for its dialog; sets dialog to the window's id.
-# A Wine window gets no keyboard focus by itself, so the dialog is given it.
+# Starts the display with a window manager, as Windows always has one. Without it Wine would
+# also wait two seconds for every closing window to be withdrawn, which only a manager does.
+start_desktop() {
+  start_display 1024x768
+  start_window_manager
+}
+
+# Starts kivsaver with these arguments and waits for its dialog; sets dialog to the window's id
+# and gives it the keyboard.
 open_dialog() {
   start_kivsaver "$@"
   dialog=$(wait_window "$TITLE" 30)
-  xdotool windowfocus --sync "$dialog"
+  xdotool windowactivate --sync "$dialog"
 }
 
 # Fails unless the open dialog shows every one of these Key=value lines of "dialog_probe state".
@@ -59,16 +67,25 @@ expect_exit_0() {
   [ ! -s "$E2E_TMP/stderr" ] || fail "$label: wrote to stderr: $(cat "$E2E_TMP/stderr")"
 }
 
-# Deletes the settings key, then stores these Key=Value pairs, if any.
+# Replaces whatever is stored by these Key=Value pairs as REG_SZ texts; with none, deletes the
+# settings key. One run of regedit does it all, as every start of Wine costs a good part of a
+# second.
 reset_settings() {
-  "$WINE" reg delete "$SETTINGS_KEY" /f >/dev/null 2>&1 || true
-  [ "$#" = 0 ] || store_settings "$@"
+  local pair file="$E2E_TMP/reset.reg"
+  {
+    printf 'Windows Registry Editor Version 5.00\n\n[-%s]\n' "$SETTINGS_KEY"
+    [ "$#" = 0 ] || printf '[%s]\n' "$SETTINGS_KEY"
+    for pair in "$@"; do printf '"%s"="%s"\n' "${pair%%=*}" "${pair#*=}"; done
+  } | iconv -f UTF-8 -t UTF-16 >"$file"
+  "$WINE" regedit /S "$(winepath_of "$file")"
 }
 
 # Fails unless the stored settings are exactly these Key=Value pairs (none: nothing stored).
 expect_settings() {
-  local label=$1 expected
+  local label=$1 expected stored
   shift
   expected=$([ "$#" = 0 ] || printf '%s\n' "$@" | sort)
-  [ "$(stored_settings)" = "$expected" ] || fail "$label: stored '$(stored_settings)', not '$expected'"
+  # With nothing stored, reg ends with an error, which here only means no settings.
+  stored=$(stored_settings || true)
+  [ "$stored" = "$expected" ] || fail "$label: stored '$stored', not '$expected'"
 }

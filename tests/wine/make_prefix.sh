@@ -6,15 +6,20 @@ here=$(dirname "$0")
 source "$here/wine_env.sh"
 prefix=${1:?usage: make_prefix.sh FOLDER}
 
+# A Wine server left from an earlier run would go on writing into the old prefix.
+WINEPREFIX="$prefix" "$WINESERVER" -k 2>/dev/null || true
 rm -rf "$prefix" "$prefix.new"
 export WINEPREFIX="$prefix.new"
+log="$prefix.log"
+trap 'echo "Wine did not set up the prefix:" >&2; cat "$log" >&2' ERR
 # No display: nothing of the set-up needs one, and its windows would only be noise.
-DISPLAY= "$WINE" wineboot --init >/dev/null 2>&1
+DISPLAY= "$WINE" wineboot --init >"$log" 2>&1
 # What a Japanese Windows has of its own: the fonts of the settings dialog, here Debian's IPA
 # fonts; and no crash dialog, which would only wait for a click that never comes.
 # regedit reads UTF-16; the file is kept in UTF-8.
 iconv -f UTF-8 -t UTF-16 "$here/prefix_settings.reg" >"$prefix.reg"
-"$WINE" regedit /S "$(winepath_of "$prefix.reg")" >/dev/null 2>&1
+"$WINE" regedit /S "$(winepath_of "$prefix.reg")" >>"$log" 2>&1
 rm "$prefix.reg"
 "$WINESERVER" --wait
-mv "$WINEPREFIX" "$prefix"
+mv -T "$WINEPREFIX" "$prefix"
+rm "$log"

@@ -2,16 +2,17 @@
 # ｷｬﾝｾﾙ, Escape and the close box end the program with status 0 and save nothing, even after the
 # width and the mode were changed, and create no settings when none were stored.
 source "$(dirname "$0")/dialog_lib.sh"
-start_display
+start_desktop
 
 # Stored Key=Value pairs (';' between them, '-' for nothing stored) | width typed | option
-# clicked | how the dialog is left. The close box needs a window manager, so it comes last.
+# clicked | how the dialog is left
 cases=(
   'LineWidth=9;DrawMode=2|42|normal|cancel'
   '-|42|xor|cancel'
   'LineWidth=9;DrawMode=1|0|xor|escape'
   '-|750|xor|escape'
   'LineWidth=9;DrawMode=2|42|normal|close box'
+  '-|0|xor|close box'
 )
 
 for case in "${cases[@]}"; do
@@ -19,12 +20,16 @@ for case in "${cases[@]}"; do
   pairs=()
   [ "$stored" = - ] || IFS=';' read -ra pairs <<<"$stored"
   reset_settings "${pairs[@]}"
-  [ "$leave" != "close box" ] || start_window_manager
 
   open_dialog /c
   type_width "$typed"
-  if [ "$option" = xor ]; then click_control "$ID_ABNORMAL_DRAW"; else click_control "$ID_NORMAL_DRAW"; fi
-  expect_state "[$case]" "text=$typed" "xor=$([ "$option" = xor ] && echo 1 || echo 0)"
+  if [ "$option" = xor ]; then
+    click_control "$ID_ABNORMAL_DRAW"
+    expect_state "[$case]" "text=$typed" xor=1
+  else
+    click_control "$ID_NORMAL_DRAW"
+    expect_state "[$case]" "text=$typed" normal=1
+  fi
   case $leave in
     cancel) click_control "$ID_CANCEL" ;;
     escape) xdotool key Escape ;;

@@ -3,7 +3,7 @@
 # it with the typed text and saves nothing; once the message is dismissed, the user can leave
 # with Escape, saving nothing, or fix the width and press OK, saving it.
 source "$(dirname "$0")/dialog_lib.sh"
-start_display
+start_desktop
 
 stored=('LineWidth=9' 'DrawMode=2')
 

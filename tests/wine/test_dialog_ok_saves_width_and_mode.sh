@@ -4,7 +4,7 @@
 # as "1"; above 500 as "500") and the chosen mode as "1" or "2", touches no other setting, and
 # ends the program with status 0.
 source "$(dirname "$0")/dialog_lib.sh"
-start_display
+start_desktop
 
 # Stored DrawMode ('-' for nothing stored; else with LineWidth " 7" and Init) | width typed ('='
 # to keep the shown text) | option clicked ('-' for none) | OK by | LineWidth saved | DrawMode
@@ -23,11 +23,12 @@ cases=(
 
 for case in "${cases[@]}"; do
   IFS='|' read -r stored_mode typed option press width mode <<<"$case"
-  kept=()
-  [ "$stored_mode" = - ] || kept=(Init=Initialized)
+  # A setting that OK must leave as it is.
   if [ "$stored_mode" = - ]; then
+    kept=()
     reset_settings
   else
+    kept=(Init=Initialized)
     reset_settings 'LineWidth= 7' "DrawMode=$stored_mode" "${kept[@]}"
   fi
 

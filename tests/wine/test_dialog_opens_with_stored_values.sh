@@ -4,7 +4,7 @@
 # 1 or 2 counting as that mode and any other leaving 通常; the list offers "1" to "100" in order.
 # Escape then ends the program with status 0 and leaves the settings as they were.
 source "$(dirname "$0")/dialog_lib.sh"
-start_display
+start_desktop
 
 widths=$(seq -s, 1 100)
 
