@@ -154,14 +154,15 @@ void WriteCounts() {
   char* const limit = text + sizeof text;
   const auto figures = static_cast<std::int64_t>(counts.clears > 0 ? counts.clears - 1 : 0);
   end = Append(end, limit, "clears", static_cast<std::int64_t>(counts.clears));
-  end = Append(end, limit, "timed_segments", static_cast<std::int64_t>(counts.segments_at_last_clear));
+  end = Append(end, limit, "timed_segments",
+               static_cast<std::int64_t>(counts.segments_at_last_clear));
   end = Append(end, limit, "timed_figures", figures);
   end = Append(end, limit, "timed_ns", Nanoseconds(counts.last_clear - counts.first_clear));
   end = Append(end, limit, "idle_ns", Nanoseconds(counts.idle));
   end = Append(end, limit, "longest_figure_ns", Nanoseconds(counts.longest));
   end[-1] = '\n';
-  HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                            nullptr);
+  HANDLE file =
+      CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return;
   DWORD written = 0;
   WriteFile(file, text, static_cast<DWORD>(end - text), &written, nullptr);

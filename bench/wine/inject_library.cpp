@@ -42,8 +42,7 @@ int wmain(int argc, wchar_t** argv) {
   // LoadLibraryW here is the address there.
   auto* load_library = reinterpret_cast<LPTHREAD_START_ROUTINE>(
       reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "LoadLibraryW")));
-  HANDLE thread =
-      CreateRemoteThread(process, nullptr, 0, load_library, remote_path, 0, nullptr);
+  HANDLE thread = CreateRemoteThread(process, nullptr, 0, load_library, remote_path, 0, nullptr);
   if (thread == nullptr) return Fail("cannot start a thread in the process");
   if (WaitForSingleObject(thread, 10000) != WAIT_OBJECT_0) return Fail("the load did not finish");
   DWORD module = 0;  // the low half of the loaded module's address; 0 when the load failed
