@@ -30,14 +30,7 @@ fail() {
   exit 1
 }
 
-# value KEY LINE: the value of KEY=value in a line of such pairs.
-value() { tr ' ' '\n' <<<"$2" | sed -n "s/^$1=//p"; }
-
-# calc EXPRESSION: the expression's value, to three decimals.
-calc() { awk "BEGIN { printf \"%.3f\", ($1) }"; }
-# larger A B: the larger of two numbers, to three decimals. (A '>' inside awk's printf would
-# redirect its output to a file.)
-larger() { awk -v a="$1" -v b="$2" 'BEGIN { m = a; if (b + 0 > a + 0) m = b; printf "%.3f", m }'; }
+source "$ROOT/bench/measure_lib.sh"
 
 build() {
   cd "$ROOT"
@@ -180,39 +173,6 @@ run_drawing_rounds() {
     awk '{ r[NR] = $1 } END { printf "%.3f", (r[int((NR + 1) / 2)] + r[int(NR / 2) + 1]) / 2 }')
 }
 
-# Key to end, over LATENCY_RUNS runs, each after 1 to 2 s of drawing so that the key lands at
-# different points of a figure. The time includes starting xdotool; its time alone, with no saver
-# to end, is the worst of five.
-run_exit_latency() {
-  local run start end latency watchdog status ended
-  WORST_LATENCY_MS=0
-  for ((run = 1; run <= LATENCY_RUNS; run++)); do
-    start_saver
-    sleep "1.$((RANDOM % 10))"
-    start=$(date +%s%N)
-    xdotool key shift
-    sleep 10 &
-    watchdog=$!
-    status=0
-    wait -n -p ended "$SAVER_PID" "$watchdog" || status=$?
-    end=$(date +%s%N)
-    [ "$ended" = "$SAVER_PID" ] || fail "kivsaver still ran 10 s after a key"
-    kill "$watchdog"
-    [ "$status" = 0 ] || fail "kivsaver ended on a key with status $status"
-    SAVER_PID=
-    latency=$(calc "($end - $start) / 1e6")
-    WORST_LATENCY_MS=$(larger "$latency" "$WORST_LATENCY_MS")
-  done
-  XDOTOOL_MS=0
-  for ((run = 1; run <= 5; run++)); do
-    start=$(date +%s%N)
-    xdotool key shift
-    end=$(date +%s%N)
-    latency=$(calc "($end - $start) / 1e6")
-    XDOTOOL_MS=$(larger "$latency" "$XDOTOOL_MS")
-  done
-}
-
 build
 echo "build: $BUILD"
 run_figure_benchmark
@@ -220,7 +180,6 @@ start_display
 run_drawing_rounds
 run_exit_latency
 
-verdict() { awk "BEGIN { print ($1) ? \"ok\" : \"MISSED\" }"; }
 printf '\n%-44s %14s  %s\n' "measure" "value" "goal"
 printf '%-44s %11s ns\n' "DrawFigure per segment (1920x1080, pen 10)" "$FIGURE_NS"
 printf '%-44s %11s ns\n' "floor: 5 sin/cos per segment" "$FLOOR_NS"

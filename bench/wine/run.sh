@@ -10,6 +10,7 @@
 # the build.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
+source "$ROOT/bench/measure_lib.sh"
 trap bench_cleanup EXIT
 
 ROUNDS=8
@@ -19,13 +20,6 @@ TRACE_FIGURES=1000    # the figures of kivsaver-trace.exe that give the expected
 # spread widely: a counter that missed or doubled segments would be far outside this.
 PER_FIGURE_TOLERANCE=0.15
 LATENCY_RUNS=20
-
-# value KEY LINE: the value of KEY=value in a line of such pairs.
-value() { tr ' ' '\n' <<<"$2" | sed -n "s/^$1=//p"; }
-# calc EXPRESSION: the expression's value, to three decimals.
-calc() { awk "BEGIN { printf \"%.3f\", ($1) }"; }
-# larger A B: the larger of two numbers, to three decimals.
-larger() { awk -v a="$1" -v b="$2" 'BEGIN { m = a; if (b + 0 > a + 0) m = b; printf "%.3f", m }'; }
 
 run_drawing_rounds() {
   local round counts figures count_file
@@ -66,37 +60,6 @@ trace_segments_per_figure() {
   PER_FIGURE_RATIO=$(calc "$SAVER_PER_FIGURE / $TRACE_PER_FIGURE")
 }
 
-# Key to end of process, over LATENCY_RUNS runs, each after 1 to 2 s of drawing so that the key
-# lands at different points of a figure. The time includes starting xdotool and Wine's teardown of
-# the process; xdotool's time alone, with no saver to end, is the worst of five.
-run_exit_latency() {
-  local run start end watchdog status ended
-  WORST_LATENCY_MS=0
-  for ((run = 1; run <= LATENCY_RUNS; run++)); do
-    start_saver
-    sleep "1.$((RANDOM % 10))"
-    start=$(date +%s%N)
-    xdotool key shift
-    sleep 10 &
-    watchdog=$!
-    status=0
-    wait -n -p ended "$SAVER_PID" "$watchdog" || status=$?
-    end=$(date +%s%N)
-    [ "$ended" = "$SAVER_PID" ] || fail "the saver still ran 10 s after a key"
-    kill "$watchdog"
-    [ "$status" = 0 ] || fail "the saver ended on a key with status $status"
-    SAVER_PID=
-    WORST_LATENCY_MS=$(larger "$(calc "($end - $start) / 1e6")" "$WORST_LATENCY_MS")
-  done
-  XDOTOOL_MS=0
-  for ((run = 1; run <= 5; run++)); do
-    start=$(date +%s%N)
-    xdotool key shift
-    end=$(date +%s%N)
-    XDOTOOL_MS=$(larger "$(calc "($end - $start) / 1e6")" "$XDOTOOL_MS")
-  done
-}
-
 build
 echo "build: $BUILD"
 start_display
@@ -105,7 +68,6 @@ run_drawing_rounds
 trace_segments_per_figure
 run_exit_latency
 
-verdict() { awk "BEGIN { print ($1) ? \"ok\" : \"MISSED\" }"; }
 printf '\n%-46s %14s  %s\n' "measure (Wine, 1920x1080, pen 10)" "value" "check"
 printf '%-46s %10s seg/s\n' "kivsaver.scr ($FIGURES figures in $ROUNDS rounds)" "$SAVER_RATE"
 printf '  rounds: %s\n' "${ROUND_RATES# }"
