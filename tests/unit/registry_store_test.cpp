@@ -74,16 +74,51 @@ TEST_F(RegistryStoreTest, StoresTextValuesThatOtherToolsCanRead) {
   EXPECT_EQ(std::wstring(data), L"Initialized");
 }
 
-TEST_F(RegistryStoreTest, TextWithoutItsTerminatingZeroIsReadWhole) {
+TEST_F(RegistryStoreTest, TextEndsAtItsFirstZeroOrWithItsData) {
+  // Without a terminating zero; with an odd byte count; as a whole buffer stored by a careless
+  // tool, with more zeros and leftovers after the text.
   SetRaw(L"LineWidth", REG_SZ, L"25", 2 * sizeof(wchar_t));
+  SetRaw(L"DrawMode", REG_SZ, L"2", 2 * sizeof(wchar_t) + 1);
+  SetRaw(L"Init", REG_SZ, L"Initialized\0\0xyz", 16 * sizeof(wchar_t));
   RegistryStore store = MakeStore();
   ASSERT_EQ(store.Open(), std::nullopt);
   EXPECT_EQ(store.Get("LineWidth", "1"), "25");
+  EXPECT_EQ(store.Get("DrawMode", "1"), "2");
+  EXPECT_EQ(store.Get("Init", "1"), "Initialized");
 }
 
-TEST_F(RegistryStoreTest, AValueThatIsNotTextIsReportedAndNeverOverwritten) {
-  const DWORD number = 10;
-  SetRaw(L"LineWidth", REG_DWORD, &number, sizeof number);
+TEST_F(RegistryStoreTest, NamesMatchWhateverTheirCaseAsInWindows) {
+  SetRaw(L"linewidth", REG_SZ, L"7", 2 * sizeof(wchar_t));
+  RegistryStore store = MakeStore();
+  ASSERT_EQ(store.Open(), std::nullopt);
+  EXPECT_EQ(store.Get("LineWidth", "1"), "7");
+
+  const std::array<SettingValue, 1> values{{{"LineWidth", "33"}}};
+  ASSERT_EQ(store.Save(values), std::nullopt);
+  RegistryStore reader = MakeStore();
+  ASSERT_EQ(reader.Open(), std::nullopt);
+  EXPECT_EQ(reader.Get("LineWidth", "1"), "33");
+  EXPECT_EQ(reader.Get("LINEWIDTH", "1"), "33");
+}
+
+struct NotText {
+  DWORD type;
+  const void* data;
+  DWORD size;
+};
+
+class RegistryStoreNotTextTest : public RegistryStoreTest,
+                                 public testing::WithParamInterface<NotText> {};
+
+constexpr DWORD kNumber = 10;
+
+// A number, or text that Windows would expand first: neither is the text the program stores.
+INSTANTIATE_TEST_SUITE_P(Kinds, RegistryStoreNotTextTest,
+                         testing::Values(NotText{REG_DWORD, &kNumber, sizeof kNumber},
+                                         NotText{REG_EXPAND_SZ, L"%W%", 4 * sizeof(wchar_t)}));
+
+TEST_P(RegistryStoreNotTextTest, IsReportedAndNeverOverwritten) {
+  SetRaw(L"LineWidth", GetParam().type, GetParam().data, GetParam().size);
   RegistryStore store = MakeStore();
   const auto problem = store.Open();
   ASSERT_TRUE(problem.has_value());

@@ -152,6 +152,11 @@ LRESULT GdiSaverWindow::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
                                static_cast<float>(GET_Y_LPARAM(lparam))));
       }
       return 0;
+    // A close request (taskkill, an installer closing programs) ends the saver too; otherwise the
+    // window would go and the process stay, holding the single-instance mutex.
+    case WM_CLOSE:
+      ended_ = true;
+      return 0;
     case WM_ERASEBKGND:
       FillBackground(reinterpret_cast<HDC>(wparam));
       return 1;

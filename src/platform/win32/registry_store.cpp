@@ -1,5 +1,6 @@
 #include "platform/win32/registry_store.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/win32/system_error.h"
@@ -24,12 +25,16 @@ class KeyHandle {
   HKEY key_ = nullptr;
 };
 
-// Registry text may or may not end in its terminating zero, and may have an odd byte count.
+// Registry text may or may not end in its terminating zero, may have an odd byte count, and
+// tools that store a whole buffer leave more zeros and whatever follows them: the text ends at
+// the first zero.
 std::wstring TextOfData(const std::vector<BYTE>& data, DWORD size) {
   std::wstring text(reinterpret_cast<const wchar_t*>(data.data()), size / sizeof(wchar_t));
-  if (!text.empty() && text.back() == L'\0') text.pop_back();
+  text.resize(std::min(text.find(L'\0'), text.size()));
   return text;
 }
+
+char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 LSTATUS SetText(HKEY key, std::string_view name, std::string_view text) {
   const std::wstring wide = Widen(text);
@@ -39,6 +44,11 @@ LSTATUS SetText(HKEY key, std::string_view name, std::string_view text) {
 }
 
 }  // namespace
+
+bool RegistryStore::NameLess::operator()(std::string_view a, std::string_view b) const {
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                      [](char x, char y) { return AsciiLower(x) < AsciiLower(y); });
+}
 
 RegistryStore::RegistryStore(HKEY root, std::string root_name, std::string path)
     : root_(root), root_name_(std::move(root_name)), path_(std::move(path)) {}
@@ -67,7 +77,7 @@ std::optional<std::string> RegistryStore::ReadValues(HKEY key) {
                                     &count, &longest_name, &longest_data, nullptr, nullptr);
   std::vector<wchar_t> name(longest_name + 1);
   std::vector<BYTE> data(longest_data + sizeof(wchar_t));
-  std::map<std::string, std::string, std::less<>> values;
+  std::map<std::string, std::string, NameLess> values;
   for (DWORD index = 0; status == ERROR_SUCCESS && index < count; ++index) {
     DWORD name_length = static_cast<DWORD>(name.size());
     DWORD size = static_cast<DWORD>(data.size());
@@ -76,7 +86,7 @@ std::optional<std::string> RegistryStore::ReadValues(HKEY key) {
         RegEnumValueW(key, index, name.data(), &name_length, nullptr, &type, data.data(), &size);
     if (status != ERROR_SUCCESS) break;
     const std::string value_name = Narrow(std::wstring_view(name.data(), name_length));
-    if (type != REG_SZ && type != REG_EXPAND_SZ) {
+    if (type != REG_SZ) {
       return "the setting " + Quoted(value_name) + " in " + Location() +
              " is not a text value (REG_SZ); delete it or store it as text.";
     }

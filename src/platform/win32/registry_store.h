@@ -29,7 +29,12 @@ class RegistryStore final : public SettingsStore {
   HKEY root_;
   std::string root_name_;
   std::string path_;
-  std::map<std::string, std::string, std::less<>> values_;
+  // Windows matches value names whatever their case; so does this map, for ASCII names.
+  struct NameLess {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const;
+  };
+  std::map<std::string, std::string, NameLess> values_;
   bool opened_ = false;
 };
 
