@@ -1,6 +1,8 @@
 # Shared set-up for the end-to-end tests: a virtual X display and fresh per-user folders for each
 # test, torn down when the test ends. Source it, then call start_display.
-set -euo pipefail
+set -Eeuo pipefail
+# A command that fails without a word of its own still says where the test stopped.
+trap 'echo "FAIL: line $LINENO: \"$BASH_COMMAND\" ended with status $?" >&2' ERR
 
 : "${KIVSAVER:?KIVSAVER must name the kivsaver binary}"
 # How the program is started; the Windows tests put Wine in front.

@@ -19,12 +19,12 @@ winepath_of() {
   echo "Z:$(realpath "$1" | tr / '\\')"
 }
 
-# A fresh prefix at $1, copied from the booted one at WINE_TEMPLATE. Hard links make the copy
-# instant; the registry files, which Wine rewrites, are real copies.
+# A fresh prefix at $1 (an absolute path), copied from the booted one at WINE_TEMPLATE. Only the
+# system's DLLs, which nothing writes, are shared as hard links, so the copy is instant; Wine
+# rewrites its registry and its other files in place, so those are copied for real.
 copy_prefix() {
-  local file
   cp -al "$WINE_TEMPLATE" "$1"
-  for file in "$WINE_TEMPLATE"/*.reg; do
-    cp --remove-destination "$file" "$1/$(basename "$file")"
-  done
+  (cd "$WINE_TEMPLATE" && find . -type f ! -path './drive_c/windows/system32/*' \
+    ! -path './drive_c/windows/syswow64/*' ! -path './drive_c/windows/winsxs/*' \
+    -exec cp -p --parents --remove-destination {} "$1" \;)
 }
