@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building, running and testing kivsaver need: the Linux
-# build, the mingw-w64 cross compilers for Windows, and Wine to test the Windows build. Run as
-# root, or as a user who may use sudo.
+# build, the mingw-w64 cross compilers for Windows, Wine to test the Windows build, the X saver
+# hosts that start kivsaver, and the Debian packaging tools. Run as root, or as a user who may
+# use sudo.
 set -euo pipefail
 
 packages=(
@@ -10,6 +11,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils xdotool wmctrl openbox imagemagick fonts-ipafont-gothic
   g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix icoutils wine wine64 python3
+  xscreensaver xsecurelock x11-xserver-utils dpkg-dev file lintian
 )
 
 sudo=()

@@ -11,17 +11,25 @@ mkdir -p "$out"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# The saver with DrawMode $1 on a fresh settings folder; a shot once a few figures are drawn.
+# The saver with DrawMode $1 on a fresh settings folder. Every figure starts on a cleared screen,
+# so a single shot may catch one that has barely begun: of a dozen shots a few figures apart, the
+# one with the most colours shows the mode as it mostly looks.
 saver_shot() {
-  local mode=$1 file=$2
+  local mode=$1 file=$2 shot best= most=-1 colours
   export XDG_CONFIG_HOME="$work/config-$mode" XDG_RUNTIME_DIR="$work/run-$mode"
   mkdir -p "$XDG_CONFIG_HOME/KivR100" "$XDG_RUNTIME_DIR"
   chmod 700 "$XDG_RUNTIME_DIR"
   printf '[Setting]\nLineWidth=10\nDrawMode=%s\nInit=Initialized\n' "$mode" \
     >"$XDG_CONFIG_HOME/KivR100/settings.ini"
-  xvfb-run -a -s '-screen 0 960x540x24' bash -c '
-    "$1" /s & sleep 2.5; import -window root "$2"; xdotool key space; wait' _ \
-    "$PWD/build/linux/kivsaver" "$file"
+  xvfb-run -a -s '-screen 0 960x540x24 -noreset' bash -c '
+    "$1" /s & sleep 1
+    for i in $(seq -w 1 12); do import -window root "$2-$i.png"; sleep 0.2; done
+    xdotool key space; wait' _ "$PWD/build/linux/kivsaver" "$work/shot-$mode"
+  for shot in "$work/shot-$mode"-*.png; do
+    colours=$(identify -format '%k' "$shot")
+    if [ "$colours" -gt "$most" ]; then most=$colours best=$shot; fi
+  done
+  cp "$best" "$file"
 }
 
 saver_shot 1 "$out/saver-normal.png"
