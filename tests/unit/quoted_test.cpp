@@ -19,5 +19,26 @@ TEST(QuotedTest, KeepsAMessageOnOneLine) {
   }
 }
 
+TEST(QuotedTest, ALongTextShowsItsStartAndItsLength) {
+  const std::string exactly_whole(48, '7');
+  EXPECT_EQ(Quoted(exactly_whole), '"' + exactly_whole + '"');
+  const std::string megabytes(5'000'000, '7');
+  EXPECT_EQ(Quoted(megabytes), '"' + std::string(40, '7') + "\"... (5000000 bytes)");
+  // Three-byte characters: the 40th byte is inside the 14th, which is left out whole.
+  std::string wide;
+  for (int i = 0; i < 20; ++i) wide += "ｷ";
+  EXPECT_EQ(Quoted(wide), '"' + wide.substr(0, 39) + "\"... (60 bytes)");
+}
+
+TEST(OneLineTest, EscapesControlCharactersAndKeepsTheStartAndEndOfALongMessage) {
+  EXPECT_EQ(OneLine("line \"a\\b\"\nnext\x1b"), "line \"a\\b\"\\nnext\\x1b");
+  const std::string message = "contains line “" + std::string(1 << 20, 'x') + "” which is bad";
+  const std::string line = OneLine(message);
+  EXPECT_LE(line.size(), 200u);
+  EXPECT_EQ(line.substr(0, 20), "contains line “xxx");
+  EXPECT_EQ(line.substr(line.size() - 20), "xxxx” which is bad");
+  EXPECT_NE(line.find("x ... x"), std::string::npos) << line;
+}
+
 }  // namespace
 }  // namespace kiv
