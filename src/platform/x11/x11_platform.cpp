@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/x11/gtk_settings_dialog.h"
+#include "platform/x11/settings_dialog_module.h"
 #include "platform/x11/user_folders.h"
 #include "settings/quoted.h"
 #include "settings/setting_keys.h"
@@ -61,7 +61,7 @@ int X11Platform::RunSaverEvents(SaverWindow& window) { return saver_->RunEvents(
 
 int X11Platform::ShowSettingsDialog(SettingsDialog& dialog) {
   std::string problem;
-  const int status = RunGtkSettingsDialog(dialog, problem);
+  const int status = RunSettingsDialogModule(dialog, problem);
   if (!problem.empty()) Report(problem);
   return status;
 }

@@ -11,8 +11,8 @@
 
 namespace kiv::x11 {
 
-// The program's services on a Linux desktop: Xlib for the saver, GTK for the dialog, a GLib key
-// file for the settings and a file lock for the single instance.
+// The program's services on a Linux desktop: Xlib for the saver, GTK for the dialog (a module
+// loaded when it opens), a GLib key file for the settings and a file lock for the single instance.
 class X11Platform final : public Platform {
  public:
   X11Platform(int argc, char** argv);
