@@ -3,7 +3,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+
+#include "platform/x11/user_folders.h"
 
 namespace kiv::x11 {
 namespace {
@@ -54,6 +60,84 @@ TEST_F(InstanceLockTest, CreatesAMissingFolderForTheUserAlone) {
   std::string problem;
   ASSERT_EQ(lock.Take(path, problem), InstanceLock::Result::kTaken) << problem;
   EXPECT_EQ(fs::status(folder_ / "a" / "b").permissions() & fs::perms::all, fs::perms::owner_all);
+}
+
+// Another user's account, to own what another user would plant.
+constexpr uid_t kOtherUser = 65534;
+
+TEST_F(InstanceLockTest, ALinkThatAnotherUserPlantedAsAMissingFolderIsNotFollowed) {
+  const fs::path theirs = folder_ / "theirs";
+  fs::create_directory(theirs);
+  const fs::path planted = folder_ / "run";
+  fs::create_symlink(theirs, planted);
+  ASSERT_EQ(lchown(planted.c_str(), kOtherUser, kOtherUser), 0);
+  InstanceLock lock;
+  std::string problem;
+  EXPECT_EQ(lock.Take(planted / "KivR100" / "kivsaver.lock", problem),
+            InstanceLock::Result::kUnavailable);
+  EXPECT_EQ(problem, (planted / "KivR100" / "kivsaver.lock").string() + ": the folder " +
+                         planted.string() +
+                         " is a link that another user made; it is not followed");
+  EXPECT_TRUE(fs::is_empty(theirs));
+}
+
+TEST_F(InstanceLockTest, TheUsersOwnLinkToAFolderIsFollowed) {
+  // Such as a configuration folder kept among the user's dotfiles.
+  const fs::path dotfiles = folder_ / "dotfiles";
+  fs::create_directory(dotfiles);
+  fs::create_symlink(dotfiles, folder_ / "config");
+  InstanceLock lock;
+  std::string problem;
+  EXPECT_EQ(lock.Take(folder_ / "config" / "KivR100" / "kivsaver.lock", problem),
+            InstanceLock::Result::kTaken)
+      << problem;
+  EXPECT_TRUE(fs::exists(dotfiles / "KivR100" / "kivsaver.lock"));
+}
+
+// The lock's folder for each kind of XDG_RUNTIME_DIR.
+class InstanceLockPathTest : public InstanceLockTest {
+ protected:
+  void SetUp() override {
+    InstanceLockTest::SetUp();
+    setenv("XDG_CONFIG_HOME", (folder_ / "config").c_str(), 1);
+  }
+  void TearDown() override {
+    unsetenv("XDG_RUNTIME_DIR");
+    unsetenv("XDG_CONFIG_HOME");
+    InstanceLockTest::TearDown();
+  }
+  // The lock path with XDG_RUNTIME_DIR at `runtime`.
+  std::string LockPathWith(const fs::path& runtime) {
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    return InstanceLockPath();
+  }
+};
+
+TEST_F(InstanceLockPathTest, TheRuntimeFolderOnlyWhenNobodyElseCanChangeIt) {
+  const std::string in_settings = (folder_ / "config" / "KivR100" / "kivsaver.lock").string();
+  const fs::path runtime = folder_ / "runtime";
+  fs::create_directory(runtime);
+
+  ASSERT_EQ(chmod(runtime.c_str(), 0700), 0);
+  EXPECT_EQ(LockPathWith(runtime), (runtime / "kivsaver.lock").string());
+  // Shared with the group or with everyone, as a misconfigured session might leave it.
+  ASSERT_EQ(chmod(runtime.c_str(), 0770), 0);
+  EXPECT_EQ(LockPathWith(runtime), in_settings);
+  ASSERT_EQ(chmod(runtime.c_str(), 01777), 0);
+  EXPECT_EQ(LockPathWith(runtime), in_settings);
+  // Private, but another user's.
+  ASSERT_EQ(chmod(runtime.c_str(), 0700), 0);
+  ASSERT_EQ(chown(runtime.c_str(), kOtherUser, kOtherUser), 0);
+  EXPECT_EQ(LockPathWith(runtime), in_settings);
+  // A link, even to the user's own private folder; a file; nothing.
+  const fs::path own = folder_ / "own";
+  fs::create_directory(own);
+  ASSERT_EQ(chmod(own.c_str(), 0700), 0);
+  fs::create_symlink(own, folder_ / "link");
+  EXPECT_EQ(LockPathWith(folder_ / "link"), in_settings);
+  std::ofstream(folder_ / "file") << "";
+  EXPECT_EQ(LockPathWith(folder_ / "file"), in_settings);
+  EXPECT_EQ(LockPathWith(folder_ / "missing"), in_settings);
 }
 
 }  // namespace

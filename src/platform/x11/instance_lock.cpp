@@ -16,10 +16,17 @@ InstanceLock::~InstanceLock() {
 }
 
 InstanceLock::Result InstanceLock::Take(const std::string& path, std::string& problem) {
-  const std::string folder = path.substr(0, path.rfind('/'));
+  const std::size_t slash = path.rfind('/');
+  std::string folder_problem;
+  const UniqueFd folder = OpenUserFolder(path.substr(0, slash), folder_problem);
+  if (!folder) {
+    problem = path + ": " + folder_problem;
+    return Result::kUnavailable;
+  }
   // O_NOFOLLOW: a link planted under the lock's name must not make us create or lock another file.
-  if (!MakeUserFolder(folder) ||
-      (fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600)) < 0) {
+  fd_ = openat(folder.Get(), path.c_str() + slash + 1, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC,
+               0600);
+  if (fd_ < 0) {
     problem = path + ": " + std::strerror(errno);
     return Result::kUnavailable;
   }

@@ -1,13 +1,16 @@
 #include "platform/x11/key_file_store.h"
 
-#include <cerrno>
-#include <cstring>
 #include <vector>
 
-#include "platform/x11/user_folders.h"
+#include "platform/x11/settings_file.h"
+#include "settings/quoted.h"
 
 namespace kiv::x11 {
 namespace {
+
+// Far more than any settings file needs; a larger file is no settings file, and reading it would
+// only cost time and memory.
+constexpr std::size_t kLargestFile = 1 << 20;
 
 struct GErrorFree {
   void operator()(GError* error) const { g_error_free(error); }
@@ -25,31 +28,48 @@ KeyFileStore::KeyFileStore(std::string path, std::string group)
     : path_(std::move(path)), group_(std::move(group)), file_(g_key_file_new()) {}
 
 std::optional<std::string> KeyFileStore::Open() {
-  GError* raw = nullptr;
-  opened_ = g_key_file_load_from_file(
-      file_.get(), path_.c_str(),
-      static_cast<GKeyFileFlags>(G_KEY_FILE_KEEP_COMMENTS | G_KEY_FILE_KEEP_TRANSLATIONS), &raw);
-  if (opened_) return std::nullopt;
-  const ErrorPtr error(raw);
-  // No file yet: every key reads as missing, and the first save creates it.
-  opened_ = g_error_matches(error.get(), G_FILE_ERROR, G_FILE_ERROR_NOENT);
-  if (opened_) return std::nullopt;
-  return "the settings file " + path_ + " cannot be read (" + error->message +
-         "); it is left as it is.";
+  std::string text;
+  std::string problem;
+  switch (ReadSmallFile(path_, kLargestFile, text, problem)) {
+    case ReadResult::kMissing:
+      // No file yet: every key reads as missing, and the first save creates it.
+      opened_ = true;
+      return std::nullopt;
+    case ReadResult::kRefused:
+      break;
+    case ReadResult::kRead: {
+      // A zero byte is no part of a text file; the key file reader would end a line there and
+      // take what is left of it for a different value.
+      if (text.find('\0') != std::string::npos) {
+        problem = "it contains a zero byte";
+        break;
+      }
+      GError* raw = nullptr;
+      opened_ = g_key_file_load_from_data(
+          file_.get(), text.data(), text.size(),
+          static_cast<GKeyFileFlags>(G_KEY_FILE_KEEP_COMMENTS | G_KEY_FILE_KEEP_TRANSLATIONS),
+          &raw);
+      if (opened_) return std::nullopt;
+      problem = OneLine(ErrorPtr(raw)->message);
+      break;
+    }
+  }
+  return "the settings file " + path_ + " cannot be read (" + problem + "); it is left as it is.";
 }
 
 std::string KeyFileStore::Get(std::string_view key, std::string_view fallback) const {
   const std::string name(key);
   GError* raw = nullptr;
-  TextPtr text(g_key_file_get_string(file_.get(), group_.c_str(), name.c_str(), &raw));
-  if (text) return text.get();
+  const TextPtr text(g_key_file_get_string(file_.get(), group_.c_str(), name.c_str(), &raw));
   const ErrorPtr error(raw);
+  if (!error) return text.get();
   if (g_error_matches(error.get(), G_KEY_FILE_ERROR, G_KEY_FILE_ERROR_KEY_NOT_FOUND) ||
       g_error_matches(error.get(), G_KEY_FILE_ERROR, G_KEY_FILE_ERROR_GROUP_NOT_FOUND)) {
     return std::string(fallback);
   }
-  // A value that is not valid text comes back raw, for the reader to reject by name.
-  TextPtr raw_value(g_key_file_get_value(file_.get(), group_.c_str(), name.c_str(), nullptr));
+  // A value that is not valid text, with an invalid escape or not UTF-8, comes back raw, for
+  // the reader to reject by name.
+  const TextPtr raw_value(g_key_file_get_value(file_.get(), group_.c_str(), name.c_str(), nullptr));
   return raw_value ? raw_value.get() : std::string(fallback);
 }
 
@@ -70,15 +90,9 @@ std::optional<std::string> KeyFileStore::Save(std::span<const SettingValue> valu
     previous.push_back({std::move(key), std::move(old)});
   }
 
-  std::optional<std::string> problem;
-  const std::string folder = path_.substr(0, path_.rfind('/'));
-  GError* raw = nullptr;
-  if (!MakeUserFolder(folder)) {
-    problem = "cannot create the folder " + folder + ": " + std::strerror(errno);
-  } else if (!g_key_file_save_to_file(file_.get(), path_.c_str(), &raw)) {
-    const ErrorPtr error(raw);
-    problem = "cannot write the settings file: " + std::string(error->message);
-  }
+  gsize length = 0;
+  const TextPtr data(g_key_file_to_data(file_.get(), &length, nullptr));
+  const auto problem = ReplaceFile(path_, std::string_view(data.get(), length));
   if (!problem) return std::nullopt;
 
   // Nothing reached the disk, so what the program reads stays what the file holds.

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kiv::x11 {
+
+enum class ReadResult { kRead, kMissing, kRefused };
+
+// Reads a regular file of at most `limit` bytes whole into `text`, without ever waiting: a FIFO,
+// a device, a folder or a socket in its place is refused, not opened for reading. Links are
+// followed. kMissing when there is no file, a dangling link included; on kRefused, `problem`
+// says why, for a message that names the file.
+ReadResult ReadSmallFile(const std::string& path, std::size_t limit, std::string& text,
+                         std::string& problem);
+
+// Replaces the file's contents atomically: a new file written beside it is renamed over it. A
+// link is written through: its final target is replaced in the target's own folder and keeps its
+// permission bits, and a dangling link gets its target when the target's folder exists. For a
+// path that is no link, missing folders are created for the user alone. On failure the file is
+// as it was and the result says why, naming it.
+std::optional<std::string> ReplaceFile(const std::string& path, std::string_view contents);
+
+}  // namespace kiv::x11
