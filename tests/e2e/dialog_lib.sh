@@ -15,6 +15,21 @@ open_dialog() {
   xdotool windowfocus --sync "$dialog"
 }
 
+# Prints the id of the visible window with the dialog's title that is not the dialog itself.
+wait_message_box() {
+  local i id
+  for ((i = 0; i < 50; i++)); do
+    id=$(xdotool search --onlyvisible --name "^${TITLE}\$" 2>/dev/null | grep -vx "$dialog" |
+      head -n 1 || true)
+    if [ -n "$id" ]; then
+      echo "$id"
+      return 0
+    fi
+    sleep 0.1
+  done
+  fail "no message box appeared"
+}
+
 # Fails unless kivsaver ends with status 0 and writes nothing to stderr.
 expect_clean_exit() {
   local what=$1 status

@@ -142,6 +142,34 @@ run_kivsaver() {
     KIV_STATUS=$?
 }
 
+# What the settings path is, and for a link what its target is: kind, inode, permissions, size
+# and contents. Any write or replacement changes it; only regular files are read.
+settings_state() {
+  local path
+  for path in "$SETTINGS" "$(readlink -m "$SETTINGS")"; do
+    stat -c '%F %i %a %s' "$path" 2>/dev/null || echo "nothing at $path"
+    if [ -f "$path" ]; then sha256sum <"$path"; fi
+  done
+}
+
+# Runs kivsaver with the argument $2 on the settings as they stand; checks that it refuses them:
+# status 1, one line on stderr that holds every further argument, and the settings unchanged.
+expect_refusal() {
+  local label=$1 argument=$2 part
+  shift 2
+  settings_state >"$E2E_TMP/settings.before"
+  run_kivsaver "$argument"
+  [ "$KIV_STATUS" = 1 ] || fail "$label: status $KIV_STATUS, not 1"
+  [ ! -s "$E2E_TMP/stdout" ] || fail "$label: printed $(cat "$E2E_TMP/stdout")"
+  [ "$(wc -l <"$E2E_TMP/stderr")" = 1 ] || fail "$label: not one line: $(cat "$E2E_TMP/stderr")"
+  for part in "$@"; do
+    grep -qF -- "$part" "$E2E_TMP/stderr" ||
+      fail "$label: '$part' missing in $(cat "$E2E_TMP/stderr")"
+  done
+  [ "$(settings_state)" = "$(cat "$E2E_TMP/settings.before")" ] ||
+    fail "$label: the settings changed: $(settings_state)"
+}
+
 # Starts logging the windows created and mapped on the screen from now on.
 watch_windows() {
   xev -root -event substructure -event property >"$E2E_TMP/xev" 2>&1 &

@@ -6,21 +6,6 @@ source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/dialog_lib.sh"
 start_display
 
-# Prints the id of the visible window with the dialog's title that is not the dialog itself.
-wait_message_box() {
-  local i id
-  for ((i = 0; i < 50; i++)); do
-    id=$(xdotool search --onlyvisible --name "^${TITLE}\$" 2>/dev/null | grep -vx "$dialog" |
-      head -n 1 || true)
-    if [ -n "$id" ]; then
-      echo "$id"
-      return 0
-    fi
-    sleep 0.1
-  done
-  fail "no message box appeared"
-}
-
 # Width typed | keys pressed once the message is dismissed | LineWidth saved ('-' for no file).
 # Keeping "12x" and deleting its last character gives "12": the field kept what was typed.
 cases=(

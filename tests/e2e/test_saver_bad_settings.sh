@@ -6,24 +6,6 @@ start_display 640x480
 watch_windows
 mkdir -p "$(dirname "$SETTINGS")"
 
-# Runs the saver on the settings file as it stands; checks the refusal and that the one line
-# it printed holds every further argument.
-expect_refusal() {
-  local label=$1 part
-  shift
-  cp "$SETTINGS" "$E2E_TMP/settings.before"
-  run_kivsaver /s
-  [ "$KIV_STATUS" = 1 ] || fail "$label: status $KIV_STATUS, not 1"
-  [ ! -s "$E2E_TMP/stdout" ] || fail "$label: printed $(cat "$E2E_TMP/stdout")"
-  [ "$(wc -l <"$E2E_TMP/stderr")" = 1 ] || fail "$label: not one line: $(cat "$E2E_TMP/stderr")"
-  for part in "$@"; do
-    grep -qF -- "$part" "$E2E_TMP/stderr" ||
-      fail "$label: '$part' missing in $(cat "$E2E_TMP/stderr")"
-  done
-  cmp -s "$SETTINGS" "$E2E_TMP/settings.before" ||
-    fail "$label: the file changed: $(cat "$SETTINGS")"
-}
-
 # A stored number that is no number, or none within -32768..32767 once rounded half to even.
 # key|text
 values=(
@@ -44,7 +26,7 @@ for entry in "${values[@]}"; do
   else
     printf '[Setting]\nLineWidth=10\nDrawMode=%s\nInit=Initialized\n' "$text" >"$SETTINGS"
   fi
-  expect_refusal "$key '$text'" "$key" "\"$text\"" "$SETTINGS"
+  expect_refusal "$key '$text'" /s "$key" "\"$text\"" "$SETTINGS"
 done
 
 # Files that are no key files at all. Without "Init", a saver that went on regardless would
@@ -56,7 +38,7 @@ files=(
 )
 for content in "${files[@]}"; do
   printf '%b' "$content" >"$SETTINGS"
-  expect_refusal "file '$content'" "$SETTINGS"
+  expect_refusal "file '$content'" /s "$SETTINGS"
 done
 
 mapped=$(window_events MapNotify)

@@ -1,8 +1,22 @@
 #include "platform/x11/gtk_dialog_controls.h"
 
+#include <memory>
 #include <string>
 
 namespace kiv::x11 {
+namespace {
+
+struct GFree {
+  void operator()(gchar* text) const { g_free(text); }
+};
+
+// The text as GTK can show it: any bytes that are not UTF-8 replaced by U+FFFD.
+std::unique_ptr<gchar, GFree> ValidText(std::string_view text) {
+  return std::unique_ptr<gchar, GFree>(
+      g_utf8_make_valid(text.data(), static_cast<gssize>(text.size())));
+}
+
+}  // namespace
 
 GtkEntry* GtkDialogControls::LineWidthEntry() const {
   return GTK_ENTRY(gtk_bin_get_child(GTK_BIN(widgets_.line_width)));
@@ -17,7 +31,10 @@ std::string GtkDialogControls::LineWidthText() const {
 }
 
 void GtkDialogControls::SetLineWidthText(std::string_view text) {
-  gtk_entry_set_text(LineWidthEntry(), std::string(text).c_str());
+  // A stored width need not be UTF-8, and GTK warns each time it lays out such text. What is not
+  // UTF-8 is shown as U+FFFD: the text shown is no number, so OK answers it with the usual
+  // message instead of saving it.
+  gtk_entry_set_text(LineWidthEntry(), ValidText(text).get());
 }
 
 bool GtkDialogControls::NormalDrawSelected() const {
@@ -40,7 +57,7 @@ void GtkDialogControls::ShowProblem(std::string_view message) {
   GtkWidget* box = gtk_message_dialog_new(
       widgets_.window,
       static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
-      GTK_MESSAGE_ERROR, GTK_BUTTONS_OK, "%s", std::string(message).c_str());
+      GTK_MESSAGE_ERROR, GTK_BUTTONS_OK, "%s", ValidText(message).get());
   gtk_window_set_title(GTK_WINDOW(box), kSettingsTitle);
   gtk_dialog_run(GTK_DIALOG(box));
   gtk_widget_destroy(box);
