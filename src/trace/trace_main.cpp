@@ -3,7 +3,6 @@
 
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +11,7 @@
 #include "platform/platform.h"
 #include "platform/seeded_random.h"
 #include "saver/saver_window.h"
+#include "settings/quoted.h"
 #include "settings/setting_keys.h"
 #include "trace/trace_options.h"
 
@@ -37,20 +37,33 @@ class PrintingCanvas final : public Canvas {
 };
 
 struct DrawsRanOut {};
+struct BadDraws {
+  std::string problem;  // for a message of its own
+};
 
-// The draws of a file, in order; the replay stops when they run out.
+// The draws of a file, in order, read as they are taken; the replay stops when they run out or a
+// line is no draw.
 class ListedDraws final : public RandomSource {
  public:
-  explicit ListedDraws(std::vector<float> draws) : draws_(std::move(draws)) {}
+  ListedDraws(std::istream& in, std::string name) : reader_(in), name_(std::move(name)) {}
   void SeedFromClock() override {}
   float Next() override {
-    if (next_ == draws_.size()) throw DrawsRanOut{};
-    return draws_[next_++];
+    float draw = 0;
+    std::string problem;
+    switch (reader_.Next(draw, problem)) {
+      case DrawsReader::Result::kDraw:
+        return draw;
+      case DrawsReader::Result::kEnd:
+        throw DrawsRanOut{};
+      case DrawsReader::Result::kBad:
+        break;
+    }
+    throw BadDraws{"the draws file " + name_ + ": " + problem};
   }
 
  private:
-  std::vector<float> draws_;
-  std::size_t next_ = 0;
+  DrawsReader reader_;
+  std::string name_;
 };
 
 // The seeded sequence, kept as seeded: the window's own seeding from the clock is left out.
@@ -95,6 +108,10 @@ int Run(const TraceOptions& options, RandomSource& random) {
     std::fflush(stdout);
     std::fprintf(stderr, "kivsaver-trace: the draws ran out during figure %ld\n", figure + 1);
     return kBadUse;
+  } catch (const BadDraws& bad) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "kivsaver-trace: %s\n", bad.problem.c_str());
+    return kBadUse;
   }
   return 0;
 }
@@ -113,12 +130,11 @@ int main(int argc, char** argv) {
     FixedSeed random(*options->seed);
     return Run(*options, random);
   }
+  const std::string name = kiv::Quoted(*options->draws_file);
   std::ifstream file(*options->draws_file, std::ios::binary);
-  if (!file) return Fail("cannot read the draws file " + *options->draws_file);
-  std::ostringstream text;
-  text << file.rdbuf();
-  const auto draws = ParseDraws(text.str(), problem);
-  if (!draws) return Fail(*options->draws_file + ": " + problem);
-  ListedDraws random(*draws);
+  // A folder opens as a file on some systems and fails only when read.
+  file.peek();
+  if (!file.is_open() || file.bad()) return Fail("cannot read the draws file " + name);
+  ListedDraws random(file, name);
   return Run(*options, random);
 }

@@ -2,8 +2,14 @@
 
 #include <charconv>
 
+#include "settings/quoted.h"
+
 namespace kiv::trace {
 namespace {
+
+// No draw needs more: a float's nine significant digits with a sign, point and exponent, and
+// blanks. A longer line is no draw, and reading on would take as much memory as the line.
+constexpr std::size_t kLongestLine = 64;
 
 template <typename Number>
 bool ParseNumber(std::string_view text, Number& value) {
@@ -51,7 +57,7 @@ std::optional<TraceOptions> ParseTraceOptions(const std::vector<std::string_view
       return std::nullopt;
     }
     if (!ok) {
-      problem = "bad value \"" + std::string(value) + "\" for " + std::string(name);
+      problem = "bad value " + Quoted(value) + " for " + std::string(name);
       return std::nullopt;
     }
   }
@@ -63,26 +69,43 @@ std::optional<TraceOptions> ParseTraceOptions(const std::vector<std::string_view
   return options;
 }
 
-std::optional<std::vector<float>> ParseDraws(std::string_view text, std::string& problem) {
-  std::vector<float> draws;
-  std::size_t line_number = 0;
-  while (!text.empty()) {
-    ++line_number;
-    const std::size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.remove_suffix(1);
-    while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
-    if (line.empty()) continue;
-    float value = 0;
-    if (!ParseNumber(line, value) || !(value >= 0.0f && value < 1.0f)) {
-      problem = "line " + std::to_string(line_number) + ": \"" + std::string(line) +
-                "\" is not a number from 0 up to but not including 1";
-      return std::nullopt;
+DrawsReader::Result DrawsReader::Next(float& draw, std::string& problem) {
+  std::string line;
+  for (;;) {
+    line.clear();
+    ++line_number_;
+    bool ended = false;
+    while (line.size() <= kLongestLine) {
+      char c = 0;
+      if (!in_.get(c)) {
+        ended = true;
+        break;
+      }
+      if (c == '\n') break;
+      line += c;
     }
-    draws.push_back(value);
+    if (in_.bad()) {
+      problem = "cannot be read";
+      return Result::kBad;
+    }
+    const std::string where = "line " + std::to_string(line_number_) + ": ";
+    if (line.size() > kLongestLine) {
+      problem = where + "longer than " + std::to_string(kLongestLine) + " characters";
+      return Result::kBad;
+    }
+    std::string_view text = line;
+    while (!text.empty() && (text.back() == '\r' || text.back() == ' ')) text.remove_suffix(1);
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    if (text.empty()) {
+      if (ended) return Result::kEnd;
+      continue;
+    }
+    if (!ParseNumber(text, draw) || !(draw >= 0.0f && draw < 1.0f)) {
+      problem = where + Quoted(text) + " is not a number from 0 up to but not including 1";
+      return Result::kBad;
+    }
+    return Result::kDraw;
   }
-  return draws;
 }
 
 }  // namespace kiv::trace

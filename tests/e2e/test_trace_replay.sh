@@ -48,4 +48,18 @@ for args in "--size 1024x768 --pen 10" "--size 1024x768 --pen 10 --draws $tmp/no
   "$KIVSAVER_TRACE" $args >/dev/null 2>"$tmp/err" || status=$?
   [ "$status" = 2 ] && [ -s "$tmp/err" ] || fail "'$args' gave status $status"
 done
+# Draws without end, a folder, a line that would reach the terminal as a control sequence: status
+# 2 at once, one line that says which, with the line's text escaped.
+printf '0.5\n\033[2J\n' >"$tmp/control"
+for entry in "/dev/zero|line 1: longer than 64 characters" \
+  "$tmp|kivsaver-trace: cannot read the draws file \"$tmp\"" \
+  "$tmp/control|line 2: \"\\x1b[2J\" is not a number"; do
+  IFS='|' read -r file message <<<"$entry"
+  status=0
+  timeout 5 "$KIVSAVER_TRACE" --size 1024x768 --pen 10 --draws "$file" >/dev/null 2>"$tmp/err" ||
+    status=$?
+  [ "$status" = 2 ] && grep -qF -- "$message" "$tmp/err" ||
+    fail "--draws $file: status $status, $(cat -v "$tmp/err")"
+  ! grep -q $'\033' "$tmp/err" || fail "--draws $file: a control character in $(cat -v "$tmp/err")"
+done
 echo ok
