@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Draws the program's icon, src/platform/win32/kivsaver.ico: one of the saver's figures, a
-# two-frequency curve in cycling colours on black, at the sizes Windows asks for.
+# two-frequency curve in cycling colours on black, at the sizes Windows asks for; and the same
+# icon as PNG files for the Linux desktop's icon theme, packaging/linux/icons/kivsaver-SIZE.png.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 work=$(mktemp -d)
@@ -27,3 +28,9 @@ for size in 16 24 32 48 64; do
 done
 convert "$work"/icon-{16,24,32,48,64}.png "$work/icon.png" src/platform/win32/kivsaver.ico
 echo "wrote src/platform/win32/kivsaver.ico"
+# Without time stamps, so that the files change only when the picture does.
+for size in 16 24 32 48 64 128 256; do
+  convert "$work/icon.png" -resize "${size}x${size}" -strip \
+    "packaging/linux/icons/kivsaver-$size.png"
+done
+echo "wrote packaging/linux/icons"

@@ -1,0 +1,64 @@
+# The Linux install: the program and its dialog module (installed where they are built), the link
+# and the settings page that XScreenSaver and xsecurelock look for, the command that adds kivsaver
+# to a user's XScreenSaver list, the menu entry of the settings dialog, the icon and the manual
+# pages. The replay tool is a developer's tool and is not installed.
+set(linux_dir ${CMAKE_CURRENT_SOURCE_DIR}/linux)
+
+install(PROGRAMS ${linux_dir}/kivsaver-add-to-xscreensaver DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${linux_dir}/kivsaver.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/xscreensaver/config)
+install(FILES ${linux_dir}/kivsaver.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+foreach(size 16 24 32 48 64 128 256)
+  install(FILES ${linux_dir}/icons/kivsaver-${size}.png
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME kivsaver.png)
+endforeach()
+
+# XScreenSaver puts its savers in libexec/xscreensaver: a relative link there to the program
+# holds under any prefix.
+set(kiv_saver_dir ${CMAKE_INSTALL_LIBEXECDIR}/xscreensaver)
+cmake_path(RELATIVE_PATH CMAKE_INSTALL_BINDIR BASE_DIRECTORY ${kiv_saver_dir}
+  OUTPUT_VARIABLE kiv_bindir_from_saver_dir)
+file(CREATE_LINK ${kiv_bindir_from_saver_dir}/kivsaver ${CMAKE_CURRENT_BINARY_DIR}/kivsaver-link
+  SYMBOLIC)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/kivsaver-link DESTINATION ${kiv_saver_dir}
+  RENAME kivsaver)
+
+# Manual pages compressed, as Debian wants them and man reads them anywhere.
+set(kiv_man_pages "")
+foreach(page kivsaver.1 kivsaver-add-to-xscreensaver.1)
+  set(compressed ${CMAKE_CURRENT_BINARY_DIR}/${page}.gz)
+  add_custom_command(OUTPUT ${compressed}
+    COMMAND gzip -9 -n -c ${linux_dir}/${page} > ${compressed}
+    DEPENDS ${linux_dir}/${page} VERBATIM)
+  list(APPEND kiv_man_pages ${compressed})
+endforeach()
+add_custom_target(kiv_man_pages ALL DEPENDS ${kiv_man_pages})
+install(FILES ${kiv_man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+# The licence is the Debian package's copyright file; the changelog of this release.
+configure_file(linux/changelog.in ${CMAKE_CURRENT_BINARY_DIR}/changelog @ONLY)
+add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz
+  COMMAND gzip -9 -n -c ${CMAKE_CURRENT_BINARY_DIR}/changelog > ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz
+  DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/changelog VERBATIM)
+add_custom_target(kiv_changelog ALL DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz)
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_SECTION x11)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "the kivsaver authors <kivsaver@example.org>")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xscreensaver | xsecurelock")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+"kivsaver fills the screen with an endless run of coloured figures:
+two-frequency curves drawn in smoothly cycling colours, each shrinking from
+the whole screen to a point or growing back out to it. It runs by itself
+(kivsaver /s, for idle launchers such as xautolock) or hosted by XScreenSaver
+and xsecurelock, and has a small settings dialog for the line width and the
+drawing mode.
+
+Warning: the saver flashes, many figures a second with strong changes of
+brightness.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
