@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/win32/wide_text.h"
 
@@ -30,6 +32,22 @@ class RegistryStoreTest : public testing::Test {
     ASSERT_EQ(RegSetValueExW(key, name, 0, type, static_cast<const BYTE*>(data), size),
               ERROR_SUCCESS);
     RegCloseKey(key);
+  }
+
+  std::vector<BYTE> RawData(const wchar_t* name) const {
+    HKEY key = nullptr;
+    std::vector<BYTE> data;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, Widen(path_).c_str(), 0, KEY_QUERY_VALUE, &key) !=
+        ERROR_SUCCESS) {
+      return data;
+    }
+    DWORD size = 0;
+    if (RegQueryValueExW(key, name, nullptr, nullptr, nullptr, &size) == ERROR_SUCCESS) {
+      data.resize(size);
+      RegQueryValueExW(key, name, nullptr, nullptr, data.data(), &size);
+    }
+    RegCloseKey(key);
+    return data;
   }
 
   std::string path_;
@@ -75,11 +93,11 @@ TEST_F(RegistryStoreTest, StoresTextValuesThatOtherToolsCanRead) {
 }
 
 TEST_F(RegistryStoreTest, TextEndsAtItsFirstZeroOrWithItsData) {
-  // Without a terminating zero; with an odd byte count; as a whole buffer stored by a careless
-  // tool, with more zeros and leftovers after the text.
+  // Without a terminating zero; with an odd byte count; as a whole cleared buffer stored by a
+  // careless tool, with more zeros after the text.
   SetRaw(L"LineWidth", REG_SZ, L"25", 2 * sizeof(wchar_t));
   SetRaw(L"DrawMode", REG_SZ, L"2", 2 * sizeof(wchar_t) + 1);
-  SetRaw(L"Init", REG_SZ, L"Initialized\0\0xyz", 16 * sizeof(wchar_t));
+  SetRaw(L"Init", REG_SZ, L"Initialized\0\0\0\0", 16 * sizeof(wchar_t));
   RegistryStore store = MakeStore();
   ASSERT_EQ(store.Open(), std::nullopt);
   EXPECT_EQ(store.Get("LineWidth", "1"), "25");
@@ -131,6 +149,52 @@ TEST_P(RegistryStoreNotTextTest, IsReportedAndNeverOverwritten) {
   EXPECT_EQ(RegGetValueW(HKEY_CURRENT_USER, Widen(path_).c_str(), L"DrawMode", RRF_RT_ANY, nullptr,
                          nullptr, &size),
             ERROR_FILE_NOT_FOUND);
+}
+
+struct BadText {
+  const char* name;
+  std::wstring data;    // stored whole, zeros included
+  const char* problem;  // the end of the message
+};
+
+class RegistryStoreBadTextTest : public RegistryStoreTest,
+                                 public testing::WithParamInterface<BadText> {};
+
+// A zero followed by more text: "1", "0" could be "10". Leftovers after a text's zero look the
+// same. A text of megabytes is no setting and would only cost memory.
+INSTANTIATE_TEST_SUITE_P(
+    Values, RegistryStoreBadTextTest,
+    testing::Values(
+        BadText{"ZeroInside",
+                std::wstring(L"1\0"
+                             L"0",
+                             3),
+                "has a zero character inside its text, so where the text ends is unclear; store it "
+                "again without it."},
+        BadText{"LeftoversAfterTheText", std::wstring(L"Initialized\0\0xyz", 16),
+                "has a zero character inside its text, so where the text ends is unclear; store it "
+                "again without it."},
+        BadText{"Megabytes", std::wstring(1 << 20, L'7'),
+                "bytes long, more than a setting can be (65536 bytes); delete it or store a "
+                "shorter text."}),
+    [](const auto& test) { return test.param.name; });
+
+TEST_P(RegistryStoreBadTextTest, IsReportedByNameAndNeverOverwritten) {
+  const std::wstring& data = GetParam().data;
+  const DWORD size = static_cast<DWORD>(data.size() * sizeof(wchar_t));
+  SetRaw(L"LineWidth", REG_SZ, data.data(), size);
+  RegistryStore store = MakeStore();
+  const auto problem = store.Open();
+  ASSERT_TRUE(problem.has_value());
+  EXPECT_EQ(problem->rfind("the setting \"LineWidth\" in HKCU\\" + path_ + " ", 0), 0u) << *problem;
+  EXPECT_TRUE(problem->ends_with(GetParam().problem)) << *problem;
+
+  const std::array<SettingValue, 1> values{{{"LineWidth", "5"}}};
+  EXPECT_TRUE(store.Save(values).has_value());
+  // Wine adds a terminating zero to text stored without one.
+  const std::vector<BYTE> stored = RawData(L"LineWidth");
+  ASSERT_GE(stored.size(), size);
+  EXPECT_EQ(std::memcmp(stored.data(), data.data(), size), 0);
 }
 
 }  // namespace

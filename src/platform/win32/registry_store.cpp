@@ -1,6 +1,7 @@
 #include "platform/win32/registry_store.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "platform/win32/system_error.h"
@@ -25,12 +26,20 @@ class KeyHandle {
   HKEY key_ = nullptr;
 };
 
+// The longest value a setting may be, in bytes: far beyond any setting's text, and a bound on
+// what reading a value of megabytes would cost.
+constexpr DWORD kLongestData = 64 * 1024;
+
 // Registry text may or may not end in its terminating zero, may have an odd byte count, and
-// tools that store a whole buffer leave more zeros and whatever follows them: the text ends at
-// the first zero.
-std::wstring TextOfData(const std::vector<BYTE>& data, DWORD size) {
+// tools that store a whole cleared buffer leave more zeros after it: the text ends at the first
+// zero. A zero followed by more text leaves no way to tell where the text ends ("1", "0" may be
+// "10"): nothing, for the caller to report.
+std::optional<std::wstring> TextOfData(const std::vector<BYTE>& data, DWORD size) {
   std::wstring text(reinterpret_cast<const wchar_t*>(data.data()), size / sizeof(wchar_t));
-  text.resize(std::min(text.find(L'\0'), text.size()));
+  const std::size_t end = text.find(L'\0');
+  if (end == std::wstring::npos) return text;
+  if (text.find_first_not_of(L'\0', end) != std::wstring::npos) return std::nullopt;
+  text.resize(end);
   return text;
 }
 
@@ -72,11 +81,10 @@ std::optional<std::string> RegistryStore::Open() {
 std::optional<std::string> RegistryStore::ReadValues(HKEY key) {
   DWORD count = 0;
   DWORD longest_name = 0;
-  DWORD longest_data = 0;
   LSTATUS status = RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                    &count, &longest_name, &longest_data, nullptr, nullptr);
+                                    &count, &longest_name, nullptr, nullptr, nullptr);
   std::vector<wchar_t> name(longest_name + 1);
-  std::vector<BYTE> data(longest_data + sizeof(wchar_t));
+  std::vector<BYTE> data(kLongestData);
   std::map<std::string, std::string, NameLess> values;
   for (DWORD index = 0; status == ERROR_SUCCESS && index < count; ++index) {
     DWORD name_length = static_cast<DWORD>(name.size());
@@ -84,13 +92,29 @@ std::optional<std::string> RegistryStore::ReadValues(HKEY key) {
     DWORD type = 0;
     status =
         RegEnumValueW(key, index, name.data(), &name_length, nullptr, &type, data.data(), &size);
-    if (status != ERROR_SUCCESS) break;
-    const std::string value_name = Narrow(std::wstring_view(name.data(), name_length));
-    if (type != REG_SZ) {
-      return "the setting " + Quoted(value_name) + " in " + Location() +
-             " is not a text value (REG_SZ); delete it or store it as text.";
+    const bool too_long = status == ERROR_MORE_DATA;
+    if (too_long) {
+      // Its name and kind, without the data.
+      name_length = static_cast<DWORD>(name.size());
+      status = RegEnumValueW(key, index, name.data(), &name_length, nullptr, &type, nullptr, &size);
     }
-    values[value_name] = Narrow(TextOfData(data, size));
+    if (status != ERROR_SUCCESS) break;
+    std::string value_name = Narrow(std::wstring_view(name.data(), name_length));
+    const std::string setting = "the setting " + Quoted(value_name) + " in " + Location();
+    if (type != REG_SZ) {
+      return setting + " is not a text value (REG_SZ); delete it or store it as text.";
+    }
+    if (too_long) {
+      return setting + " is " + std::to_string(size) + " bytes long, more than a setting can be (" +
+             std::to_string(kLongestData) + " bytes); delete it or store a shorter text.";
+    }
+    const std::optional<std::wstring> text = TextOfData(data, size);
+    if (!text) {
+      return setting +
+             " has a zero character inside its text, so where the text ends is unclear; store it "
+             "again without it.";
+    }
+    values[std::move(value_name)] = Narrow(*text);
   }
   if (status != ERROR_SUCCESS) {
     return "cannot read the settings in " + Location() + ": " + SystemErrorText(status) + ".";
