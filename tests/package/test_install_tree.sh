@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# `cmake --install` under a fresh prefix puts every file in place: the program without GTK, the
+# dialog module it finds from its own folder, the link XScreenSaver and xsecurelock look for,
+# the XScreenSaver settings page, the menu entry, the icons and the manual pages, all valid.
+source "$(dirname "$0")/../e2e/lib.sh"
+: "${BUILD_DIR:?BUILD_DIR must name the build folder}"
+prefix="$E2E_TMP/prefix"
+cmake --install "$BUILD_DIR" --prefix "$prefix" >"$E2E_TMP/install.log" ||
+  fail "cmake --install failed: $(cat "$E2E_TMP/install.log")"
+
+(cd "$prefix" && find . ! -type d | sort) >"$E2E_TMP/files"
+expected="./bin/kivsaver
+./bin/kivsaver-add-to-xscreensaver
+./libexec/kivsaver/kivsaver-dialog.so
+./libexec/xscreensaver/kivsaver
+$(for size in 128 16 24 256 32 48 64; do echo "./share/icons/hicolor/${size}x$size/apps/kivsaver.png"; done)
+./share/applications/kivsaver.desktop
+./share/doc/kivsaver/changelog.gz
+./share/doc/kivsaver/copyright
+./share/man/man1/kivsaver-add-to-xscreensaver.1.gz
+./share/man/man1/kivsaver.1.gz
+./share/xscreensaver/config/kivsaver.xml"
+[ "$(sort <<<"$expected")" = "$(cat "$E2E_TMP/files")" ] ||
+  fail "installed files differ: $(diff <(sort <<<"$expected") "$E2E_TMP/files")"
+
+# The program loads neither GTK nor anything that brings it; its module does.
+libraries=$(ldd "$prefix/bin/kivsaver")
+! grep -Ei 'gtk|gdk|pango|cairo|atk' <<<"$libraries" || fail "the program links the dialog's libraries"
+[[ $(ldd "$prefix/libexec/kivsaver/kivsaver-dialog.so") == *libgtk-3* ]] || fail "the module lacks GTK"
+
+# A relative link, so that it holds wherever the tree is copied.
+[ "$(readlink "$prefix/libexec/xscreensaver/kivsaver")" = ../../bin/kivsaver ] ||
+  fail "the saver link is $(readlink "$prefix/libexec/xscreensaver/kivsaver")"
+for program in "$prefix/bin/kivsaver" "$prefix/libexec/xscreensaver/kivsaver"; do
+  # Without a display the dialog's module loads and GTK says it has no display.
+  KIV_STATUS=0
+  env -u DISPLAY "$program" /c >/dev/null 2>"$E2E_TMP/stderr" || KIV_STATUS=$?
+  [ "$KIV_STATUS" = 1 ] && [ "$(cat "$E2E_TMP/stderr")" = \
+    "kivsaver: cannot show the settings dialog: DISPLAY is not set." ] ||
+    fail "$program /c found no module: $(cat "$E2E_TMP/stderr")"
+done
+
+desktop-file-validate "$prefix/share/applications/kivsaver.desktop" ||
+  fail "the menu entry is not valid"
+grep -qx 'Exec=kivsaver /c' "$prefix/share/applications/kivsaver.desktop" ||
+  fail "the menu entry does not open the dialog"
+for size in 16 24 32 48 64 128 256; do
+  [ "$(identify -format %wx%h "$prefix/share/icons/hicolor/${size}x$size/apps/kivsaver.png")" = \
+    "${size}x$size" ] || fail "the ${size}x$size icon has another size"
+done
+
+# Manual pages that format without a warning.
+for page in "$prefix"/share/man/man1/*.1.gz; do
+  warnings=$(zcat "$page" | groff -man -ww -z 2>&1)
+  [ -z "$warnings" ] || fail "$(basename "$page"): $warnings"
+  warnings=$(MANWIDTH=80 man -l "$page" 2>&1 >/dev/null)
+  [ -z "$warnings" ] || fail "man -l $(basename "$page"): $warnings"
+done
+[[ $(zcat "$prefix/share/man/man1/kivsaver.1.gz") == *PHOTOSENSITIVITY* ]] ||
+  fail "the manual page has no photosensitivity warning"
+
+# The settings page that xscreensaver-settings reads: the options kivsaver knows.
+python3 - "$prefix/share/xscreensaver/config/kivsaver.xml" <<'PYTHON' || fail "kivsaver.xml"
+import sys
+import xml.etree.ElementTree as tree
+
+root = tree.parse(sys.argv[1]).getroot()
+def one(path, **attributes):
+    found = [e for e in root.iter(path) if all(e.get(k) == v for k, v in attributes.items())]
+    if len(found) != 1:
+        sys.exit(f"kivsaver.xml: no single <{path}> with {attributes}")
+    return found[0]
+assert root.get("name") == "kivsaver"
+one("command", arg="--root")
+one("number", arg="--line-width %", low="1", high="100", default="10")
+one("number", arg="--delay %", low="0", high="100000", default="0", convert="invert",
+    _label="Frame rate")
+modes = [o.get("arg-set") for o in one("select").iter("option")]
+assert modes == [None, "--draw-mode 2"], modes
+assert root.find("_description").text.strip()
+PYTHON
+echo "ok: the install tree is complete"
