@@ -125,5 +125,60 @@ TEST(DrawFigureTest, EqualWholeFrequenciesGiveACircleAndSenseZeroCurlsSlowly) {
   EXPECT_NEAR(radius, 500, 0.01);  // FreqX = FreqY = 1: the points lie on a circle
 }
 
+// An outward figure worked by hand on a tall screen of 320 x 1600 pixels (CenterX 160, CenterY
+// 800, MaxRadius 816), pen 3, with the ten draws below. They give FreqX = 4 x 2/6 = 1.33333337,
+// FreqY = 2 x 2/6 = 0.666666687, CurvePhase 0; OffsetY = (0.2 x 0.75 - 0.1) x 320 = 16 and
+// OffsetX = (0.2 x 0 - 0.1) x 1600 = -160, so the centre is (0, 816): x near 0 shows every bit of
+// the radius. RadiusStep = (5 + 0.1 x 3) x 0.0546875 = 0.289843738; AngleStep = (0.5 - 0.3) x
+// TwoPi = 1.25663674 (the draw 0.3 as a float).
+class OutwardWorkedExample : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    state.ScreenWidth = 320;
+    state.ScreenHeight = 1600;
+    state.CenterX = 160;
+    state.CenterY = 800;
+    state.MaxRadius = 816;
+    state.TwoPi = static_cast<float>(3.141592 * 2);
+    state.Direction = -1;
+    canvas.draw_width = 3;
+    DrawFigure(state, canvas, random);
+    ASSERT_GE(canvas.segments.size(), 3u);
+  }
+
+  SaverState state;
+  RecordingCanvas canvas;
+  ListedRandom random{{0.5f, 0.2f, 0, 0.5f, 0.5f, 0.5f, 0.75f, 0, 0.0546875f, 0.3f}};
+};
+
+TEST_F(OutwardWorkedExample, TheFirstDrawMovesTheCentreByTheWidthTheSecondByTheHeight) {
+  // Radius 1 and angle 0: one pixel right of the displaced centre. Scaled the other way round the
+  // centre would be (160 - 32, 800 + 80).
+  EXPECT_EQ(canvas.segments[0].x0, 1.0f);
+  EXPECT_EQ(canvas.segments[0].y0, 816.0f);
+  EXPECT_EQ(random.taken, 10);
+  EXPECT_EQ(state.Direction, 1);
+}
+
+TEST_F(OutwardWorkedExample, TheAngleStepIsHalfLessTheDrawOfATurn) {
+  // Angle 1.25663674 at radius 1: x = cos(1.33333337 x 1.25663674), y = 816 + sin(0.666666687 x
+  // 1.25663674). The opposite sign would put the end below the start line, at y 815.256836.
+  EXPECT_EQ(canvas.segments[0].x1, -0.104528032f);
+  EXPECT_EQ(canvas.segments[0].y1, 816.743164f);
+}
+
+TEST_F(OutwardWorkedExample, TheRadiusGrowsByTheStepInSinglePrecisionThenByATenth) {
+  // Radius (1 + 0.289843738) + 0.1 = 1.38984382, the first sum rounded to a float before the
+  // tenth is added: the sum taken whole in double would be 1.3898437 and end the second segment
+  // at x -1.35947251; a step of 5 + 0.2 x 3 would end it at x -1.37552035. (Adding the tenth in
+  // single precision instead gives the same float for every radius from 1 up.)
+  EXPECT_EQ(canvas.segments[1].x0, -0.104528032f);
+  EXPECT_EQ(canvas.segments[1].x1, -1.35947263f);
+  EXPECT_EQ(canvas.segments[1].y1, 817.382202f);
+  // Radius 1.77968752, angle 3 x 1.25663674.
+  EXPECT_EQ(canvas.segments[2].x1, 0.549952328f);
+  EXPECT_EQ(canvas.segments[2].y1, 817.046082f);
+}
+
 }  // namespace
 }  // namespace kiv
