@@ -11,7 +11,8 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils xdotool wmctrl openbox imagemagick fonts-ipafont-gothic
   g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix icoutils wine wine64 python3
-  xscreensaver xsecurelock x11-xserver-utils dpkg-dev file lintian
+  xscreensaver xsecurelock x11-xserver-utils dpkg-dev file lintian desktop-file-utils man-db
+  groff-base binutils
 )
 
 sudo=()
