@@ -80,11 +80,14 @@ TEST_F(KeyFileStoreTest, TextsRoundTripExactly) {
 }
 
 TEST_F(KeyFileStoreTest, AValueThatIsNotValidTextComesBackRawNotAsMissing) {
-  Write("[Setting]\nLineWidth=\\q\nDrawMode=\xff\n");
+  // For an escape at the end the key file reader reports the value as invalid and would still
+  // hand out "5".
+  Write("[Setting]\nLineWidth=\\q\nDrawMode=\xff\nInit=5\\\n");
   KeyFileStore store(path_, "Setting");
   ASSERT_FALSE(store.Open());
   EXPECT_EQ(store.Get("LineWidth", "1"), "\\q");
   EXPECT_EQ(store.Get("DrawMode", "1"), "\xff");
+  EXPECT_EQ(store.Get("Init", "1"), "5\\");
 }
 
 TEST_F(KeyFileStoreTest, NothingIsWrittenBeforeTheFileIsRead) {
@@ -210,15 +213,6 @@ TEST_F(KeyFileStoreTest, AFileOfExactlyOneMebibyteIsRead) {
   KeyFileStore store(path_, "Setting");
   ASSERT_FALSE(store.Open());
   EXPECT_EQ(store.Get("LineWidth", "1"), "3");
-}
-
-TEST_F(KeyFileStoreTest, AnInvalidEscapeComesBackRawForTheReaderToReject) {
-  // The key file reader reports the value as invalid and would still hand out "5".
-  Write("[Setting]\nLineWidth=5\\\nDrawMode=2\\q\n");
-  KeyFileStore store(path_, "Setting");
-  ASSERT_FALSE(store.Open());
-  EXPECT_EQ(store.Get("LineWidth", "1"), "5\\");
-  EXPECT_EQ(store.Get("DrawMode", "1"), "2\\q");
 }
 
 TEST_F(KeyFileStoreTest, AnUnparseableLongLineIsQuotedInPart) {
