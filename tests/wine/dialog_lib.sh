@@ -15,7 +15,7 @@ readonly ID_OK=1 ID_CANCEL=2 ID_NORMAL_DRAW=104 ID_ABNORMAL_DRAW=105
 
 # Runs dialog_probe in the test's prefix, with its status. Wine ends the lines with \r\n.
 probe() {
-  "$WINE" "$DIALOG_PROBE" "$@" | tr -d '\r'
+  "$KIV_WINE" "$DIALOG_PROBE" "$@" | tr -d '\r'
 }
 
 # Starts the display with a window manager, as Windows always has one. Without it Wine would
@@ -30,7 +30,23 @@ start_desktop() {
 open_dialog() {
   start_kivsaver "$@"
   dialog=$(wait_window "$TITLE" 30)
+  activate_dialog
+}
+
+# Gives the dialog the keyboard.
+activate_dialog() {
   xdotool windowactivate --sync "$dialog"
+  wait_focus "activated"
+}
+
+# Waits up to 20 s until the dialog's width field takes the keys: Wine follows the X server's
+# focus in its own time, and drops the keys that come before.
+wait_focus() {
+  local end=$((SECONDS + 20))
+  until probe state | grep -qx focused=1; do
+    ((SECONDS < end)) || fail "$1: the dialog's width field does not have the keyboard"
+    sleep 0.2
+  done
 }
 
 # Fails unless the open dialog shows every one of these Key=value lines of "dialog_probe state".

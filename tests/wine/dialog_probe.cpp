@@ -1,6 +1,7 @@
 // Reads the settings dialog of a running kivsaver from outside, as the tests need it:
 //   dialog_probe state       the width text, the list, the selected mode, whether the dialog
-//                            takes input, and its owner
+//                            takes input, whether its width field has the keyboard, and its
+//                            owner
 //   dialog_probe center ID   the screen point at the middle of a control, for a click
 //   dialog_probe message     the caption and text of a message box that is showing, and
 //                            whether the settings dialog owns it
@@ -73,6 +74,12 @@ int PrintState(HWND dialog) {
     if (index > 0) items += ',';
     items += ItemOf(combo, index);
   }
+  // Keys go where Wine's own idea of the focus is, which follows the X server's in its own time.
+  GUITHREADINFO thread{};
+  thread.cbSize = sizeof(thread);
+  const bool focused = GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &thread) &&
+                       thread.hwndActive == dialog && GetForegroundWindow() == dialog &&
+                       (thread.hwndFocus == combo || IsChild(combo, thread.hwndFocus));
   const HWND owner = GetWindow(dialog, GW_OWNER);
   // Windows gives a taskbar button to a window that is not owned, or that asks for one.
   const bool app_window = (GetWindowLongPtrW(dialog, GWL_EXSTYLE) & WS_EX_APPWINDOW) != 0;
@@ -81,6 +88,7 @@ int PrintState(HWND dialog) {
   std::printf("normal=%d\n", IsDlgButtonChecked(dialog, IDC_NORMAL_DRAW) == BST_CHECKED);
   std::printf("xor=%d\n", IsDlgButtonChecked(dialog, IDC_ABNORMAL_DRAW) == BST_CHECKED);
   std::printf("enabled=%d\n", IsWindowEnabled(dialog) != FALSE);
+  std::printf("focused=%d\n", focused);
   std::printf("owned=%d\n", owner != nullptr);
   std::printf("owner_visible=%d\n", owner != nullptr && IsWindowVisible(owner));
   std::printf("app_window=%d\n", app_window);

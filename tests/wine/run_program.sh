@@ -4,10 +4,11 @@
 set -euo pipefail
 source "$(dirname "$0")/wine_env.sh"
 : "${WINE_TEMPLATE:?WINE_TEMPLATE must name the booted Wine prefix}"
+choose_wine "$1"
 
 WINEPREFIX=$(mktemp -d)
 export WINEPREFIX
 trap '"$WINESERVER" -k 2>/dev/null || true; rm -rf "$WINEPREFIX"' EXIT
 rmdir "$WINEPREFIX"
 copy_prefix "$WINEPREFIX"
-DISPLAY= "$WINE" "$@"
+DISPLAY= "$KIV_WINE" "$@"

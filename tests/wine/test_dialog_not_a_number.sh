@@ -25,6 +25,7 @@ cases=(
   '12x|BackSpace Return|12'
   '1e|2 Return|1e2'
 )
+select_cases
 
 for case in "${cases[@]}"; do
   IFS='|' read -r typed keys saved <<<"$case"
@@ -47,6 +48,7 @@ for case in "${cases[@]}"; do
     sleep 0.2
   done
   ! probe message >/dev/null || fail "[$case] Enter did not dismiss the message"
+  wait_focus "[$case] after the message"
   expect_state "[$case] after the message" "text=$typed" xor=1 enabled=1
 
   # shellcheck disable=SC2086 # a list of keys

@@ -20,6 +20,7 @@ cases=(
   '2|=|-|enter| 7|2'
   '-| 42 |xor|click| 42 |2'
 )
+select_cases
 
 for case in "${cases[@]}"; do
   IFS='|' read -r stored_mode typed option press width mode <<<"$case"

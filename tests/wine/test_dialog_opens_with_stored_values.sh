@@ -19,6 +19,7 @@ cases=(
   'DrawMode=2.5||1|0|1'
   'LineWidth=10;DrawMode=99999|/c|10|1|0'
 )
+select_cases
 
 for case in "${cases[@]}"; do
   IFS='|' read -r stored argument width normal xor <<<"$case"

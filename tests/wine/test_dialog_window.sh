@@ -13,7 +13,7 @@ expect_state "owner" owned=1 owner_visible=0 app_window=0
 
 for argument in /c /s ''; do
   status=0
-  timeout 30 "$WINE" "$KIVSAVER" ${argument:+"$argument"} >"$E2E_TMP/second.out" 2>&1 || status=$?
+  timeout 30 "$KIV_WINE" "$KIVSAVER" ${argument:+"$argument"} >"$E2E_TMP/second.out" 2>&1 || status=$?
   [ "$status" = 0 ] || fail "a second start with '$argument' ended with $status"
   [ ! -s "$E2E_TMP/second.out" ] ||
     fail "a second start with '$argument' printed: $(cat "$E2E_TMP/second.out")"
@@ -21,7 +21,7 @@ for argument in /c /s ''; do
   [ "$windows" = 0 ] || fail "a second start with '$argument' left $windows windows"
 done
 
-xdotool windowactivate --sync "$dialog"
+activate_dialog
 type_width 33
 xdotool key Return
 expect_exit_0 "OK after the second starts"

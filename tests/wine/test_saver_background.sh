@@ -9,7 +9,9 @@ button_face=$("$WINE" reg query 'HKEY_CURRENT_USER\Control Panel\Colors' /v Butt
   tr -d '\r' | awk '/ButtonFace/ { printf "#%02X%02X%02X\n", $3, $4, $5 }')
 [ -n "$button_face" ] || fail "no button-face colour in Wine's registry"
 
-for case in "1 #000000" "2 #FFFFFF" "0 $button_face" "3 $button_face"; do
+cases=("1 #000000" "2 #FFFFFF" "0 $button_face" "3 $button_face")
+select_cases
+for case in "${cases[@]}"; do
   mode=${case%% *}
   store_settings Init=Initialized LineWidth=1 "DrawMode=$mode"
   xdotool mousemove 400 300

@@ -5,15 +5,17 @@
 source "$(dirname "$0")/wine_lib.sh"
 start_display 1024x768
 
-for case in "LineWidth=abc DrawMode=1 LineWidth" "LineWidth=10 DrawMode=40000 DrawMode" \
-  "LineWidth= DrawMode=1 LineWidth"; do
+cases=("LineWidth=abc DrawMode=1 LineWidth" "LineWidth=10 DrawMode=40000 DrawMode"
+  "LineWidth= DrawMode=1 LineWidth")
+select_cases
+for case in "${cases[@]}"; do
   read -r width mode key <<<"$case"
   store_settings Init=Initialized "$width" "$mode"
   before=$(stored_settings)
 
   start_kivsaver /s
   box=$(wait_window kivsaver 30)
-  message=$("$WINE" "$DIALOG_PROBE" message | tr -d '\r')
+  message=$("$KIV_WINE" "$DIALOG_PROBE" message | tr -d '\r')
   value=${case#*"$key="}
   value=${value%% *}
   for part in "\"$key\"" "\"$value\"" "$SETTINGS_KEY"; do

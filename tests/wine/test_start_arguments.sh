@@ -5,7 +5,9 @@
 source "$(dirname "$0")/wine_lib.sh"
 start_display 1024x768
 
-for arguments in "/c:1234" "/p 1234" "x" "/s/s" "/a" "/S 1"; do
+cases=("/c:1234" "/p 1234" "x" "/s/s" "/a" "/S 1")
+select_cases
+for arguments in "${cases[@]}"; do
   # shellcheck disable=SC2086  # each case is the argument text as Windows hands it over
   run_kivsaver $arguments
   [ "$KIV_STATUS" = 0 ] || fail "'$arguments' ended with status $KIV_STATUS"

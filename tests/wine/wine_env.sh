@@ -1,10 +1,13 @@
-# Which Wine runs the Windows tests. Debian's 64-bit loader is named directly, so that a machine
-# with the 32-bit loader as well runs the same one.
+# Which Wine runs the Windows tests. Debian's loaders are named directly: with the 32-bit loader
+# installed as well, plain "wine" starts even 64-bit programs through it, and where 32-bit x86
+# is emulated that is many times slower. Wine's own tools (wineboot, reg, regedit, taskkill) run
+# on the 64-bit loader; a program under test on the loader of its own kind (choose_wine).
 if [ -x /usr/lib/wine/wine64 ]; then
   WINE=/usr/lib/wine/wine64
 else
   WINE=$(command -v wine64 || command -v wine)
 fi
+WINE32=/usr/lib/wine/wine
 if [ -x /usr/lib/wine/wineserver ]; then
   WINESERVER=/usr/lib/wine/wineserver
 else
@@ -27,4 +30,44 @@ copy_prefix() {
   (cd "$WINE_TEMPLATE" && find . -type f ! -path './drive_c/windows/system32/*' \
     ! -path './drive_c/windows/syswow64/*' ! -path './drive_c/windows/winsxs/*' \
     -exec cp -p --parents --remove-destination {} "$1" \;)
+}
+
+# The machine a Windows program is built for, from its PE header: 014c for i386, 8664 for x86-64.
+pe_machine() {
+  local header
+  header=$(od -An -tu4 -j60 -N4 "$1")
+  od -An -tx2 -j$((header + 4)) -N2 "$1" | tr -d ' '
+}
+
+# Where scripts/setup-i386-wine.sh leaves its verdict ("ready" or why not) and a tiny i386 program.
+i386_setup="$(dirname "${BASH_SOURCE[0]}")/../../build/i386-emulation"
+
+# Ends the test as skipped, with status 77 and the reason, unless 32-bit x86 programs and 32-bit
+# Wine run here: the kernel may run them itself, or qemu through binfmt_misc.
+require_i386() {
+  local reason
+  if [ ! -f "$i386_setup/status" ]; then
+    reason="32-bit Wine is not set up here: run scripts/setup-i386-wine.sh"
+  elif [ "$(cat "$i386_setup/status")" != ready ]; then
+    reason=$(cat "$i386_setup/status")
+  elif ! "$i386_setup/exit32" 2>/dev/null; then
+    reason="32-bit x86 programs no longer run here: run scripts/setup-i386-wine.sh again"
+  elif [ ! -x "$WINE32" ]; then
+    reason="no 32-bit Wine loader at $WINE32: run scripts/setup-i386-wine.sh"
+  else
+    return 0
+  fi
+  echo "SKIPPED: $reason"
+  exit 77
+}
+
+# Sets KIV_WINE to the loader for this program: the 32-bit one for a 32-bit program, which skips
+# the test where those cannot run.
+choose_wine() {
+  if [ "$(pe_machine "$1")" = 014c ]; then
+    require_i386
+    KIV_WINE=$WINE32
+  else
+    KIV_WINE=$WINE
+  fi
 }

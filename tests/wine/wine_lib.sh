@@ -6,9 +6,10 @@ source "$here/../e2e/lib.sh"
 source "$here/wine_env.sh"
 : "${WINE_TEMPLATE:?WINE_TEMPLATE must name the booted Wine prefix}"
 
+choose_wine "$KIVSAVER"
 export WINEPREFIX="$E2E_TMP/prefix"
 copy_prefix "$WINEPREFIX"
-KIV_COMMAND=("$WINE" "$KIVSAVER")
+KIV_COMMAND=("$KIV_WINE" "$KIVSAVER")
 # Wine starts its own services on the first run in a prefix.
 KIV_RUN_LIMIT=30
 
@@ -17,6 +18,18 @@ wine_cleanup() {
   e2e_cleanup
 }
 trap wine_cleanup EXIT
+
+# Keeps only the cases of the table "cases" that KIV_CASES numbers (from 1), when it is set: the
+# 32-bit build, every start of which is slow under emulation, runs a chosen few.
+select_cases() {
+  local number kept=()
+  [ -n "${KIV_CASES:-}" ] || return 0
+  for number in $KIV_CASES; do
+    [ -n "${cases[number - 1]+set}" ] || fail "KIV_CASES names case $number of ${#cases[@]}"
+    kept+=("${cases[number - 1]}")
+  done
+  cases=("${kept[@]}")
+}
 
 SETTINGS_KEY='HKEY_CURRENT_USER\Software\KivR100\Setting'
 
