@@ -1,7 +1,11 @@
 #pragma once
 
+#include <chrono>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/canvas.h"
 #include "platform/random_source.h"
@@ -10,6 +14,7 @@
 
 namespace kiv {
 
+class HostedSaver;
 class SettingsDialog;
 class SaverWindow;
 
@@ -26,6 +31,30 @@ class CursorControl {
  public:
   virtual ~CursorControl() = default;
   virtual void ShowCursor(bool show) = 0;
+};
+
+// A window that another program owns, shows and sizes, which the saver draws into.
+class HostWindow : public Canvas {
+ public:
+  virtual ScreenMetrics Size() const = 0;
+};
+
+// What a system offers for drawing in the windows of screen saver hosts, which start the saver
+// and own the screen, the input and the saver's end.
+class SaverHosting {
+ public:
+  virtual ~SaverHosting() = default;
+  // The arguments after the program's name, one string each.
+  virtual std::vector<std::string> Arguments() const = 0;
+  // The value of an environment variable; nothing when it is not set.
+  virtual std::optional<std::string> Environment(std::string_view name) const = 0;
+  // The window with this id, or the screen's own root window without one; nothing, with
+  // `problem` set, when it cannot be drawn in.
+  virtual HostWindow* OpenHostWindow(std::optional<std::uint32_t> id, std::string& problem) = 0;
+  // Draws figure after figure, pausing `delay` after each, until the host ends the drawing; why
+  // it had to stop otherwise.
+  virtual std::optional<std::string> RunHostedFigures(HostedSaver& saver,
+                                                      std::chrono::microseconds delay) = 0;
 };
 
 // Everything the program takes from the system it runs on.
@@ -48,6 +77,9 @@ class Platform : public CursorControl {
 
   // Tells the user of a problem: why the program stops, or what it could not do.
   virtual void Report(std::string_view message) = 0;
+
+  // Drawing for screen saver hosts, where the system has them.
+  virtual SaverHosting* Hosting() { return nullptr; }
 };
 
 }  // namespace kiv

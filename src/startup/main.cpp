@@ -2,6 +2,8 @@
 
 #include "saver/saver_window.h"
 #include "settings/settings_dialog.h"
+#include "startup/hosted_arguments.h"
+#include "startup/hosted_start.h"
 
 namespace kiv {
 namespace {
@@ -47,6 +49,16 @@ StartMode ModeOf(std::string_view argument_text) {
 }
 
 int Main(Platform& platform) {
+  // A host's start is known by its first argument, which no other start has.
+  if (SaverHosting* const hosting = platform.Hosting()) {
+    const auto host_window = hosting->Environment(kHostWindowVariable);
+    if (const auto start = ParseHostedStart(hosting->Arguments(), host_window)) {
+      if (!start->error) return RunHosted(platform, *hosting, start->options);
+      platform.Report(*start->error);
+      return kFailure;
+    }
+  }
+
   const StartMode mode = ModeOf(platform.ArgumentText());
   // Arguments it does not know end the program before it claims or reads anything.
   if (mode == StartMode::kNothing) return 0;

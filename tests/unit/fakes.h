@@ -18,15 +18,13 @@ namespace kiv::testing {
 struct Segment {
   float x0, y0, x1, y1;
   Colour colour;
+  bool operator==(const Segment&) const = default;
 };
 
-// Records what the saver draws and how it sets the window up.
-class RecordingCanvas : public SaverSurface {
+// Records what the saver draws and how it sets its surface up.
+template <typename Surface>
+class Recording : public Surface {
  public:
-  ScreenMetrics Screen() const override { return screen; }
-  void PlaceTopmost(int left, int top, int width, int height) override {
-    placed = {left, top, width, height};
-  }
   void SetRasterOp(RasterOp op) override { raster_op = op; }
   void SetBackColour(Colour colour) override { back_colour = colour; }
   void SetDrawWidth(std::int16_t pixels) override { draw_width = pixels; }
@@ -36,13 +34,31 @@ class RecordingCanvas : public SaverSurface {
     segments.push_back({x0, y0, x1, y1, colour});
   }
 
-  ScreenMetrics screen{1365 * 15, 767 * 15, 15, 15};
-  std::optional<std::array<int, 4>> placed;
   std::optional<RasterOp> raster_op;
   std::optional<Colour> back_colour;
   std::int16_t draw_width = 1;
   int clears = 0;
   std::vector<Segment> segments;
+};
+
+// The saver's own window.
+class RecordingCanvas : public Recording<SaverSurface> {
+ public:
+  ScreenMetrics Screen() const override { return screen; }
+  void PlaceTopmost(int left, int top, int width, int height) override {
+    placed = {left, top, width, height};
+  }
+
+  ScreenMetrics screen{1365 * 15, 767 * 15, 15, 15};
+  std::optional<std::array<int, 4>> placed;
+};
+
+// A host's window.
+class RecordingHostWindow : public Recording<HostWindow> {
+ public:
+  ScreenMetrics Size() const override { return size; }
+
+  ScreenMetrics size{400 * 15, 300 * 15, 15, 15};
 };
 
 // Hands out the listed draws in order, then repeats the last one.

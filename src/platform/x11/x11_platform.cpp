@@ -1,17 +1,16 @@
 #include "platform/x11/x11_platform.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "platform/x11/settings_dialog_module.h"
 #include "platform/x11/user_folders.h"
-#include "settings/quoted.h"
+#include "platform/x11/x11_display.h"
 #include "settings/setting_keys.h"
 
 namespace kiv::x11 {
 
 X11Platform::X11Platform(int argc, char** argv)
-    : settings_(SettingsFolder() + "/settings.ini", std::string(kSection)) {
+    : settings_(SettingsFolder() + "/settings.ini", std::string(kSection)), hosting_(argc, argv) {
   for (int i = 1; i < argc; ++i) {
     if (i > 1) argument_text_ += ' ';
     argument_text_ += argv[i];
@@ -39,17 +38,15 @@ void X11Platform::ShowCursor(bool show) {
 }
 
 SaverSurface* X11Platform::CreateSaverSurface() {
-  Display* display = XOpenDisplay(nullptr);
+  std::string problem;
+  Display* display = OpenDisplay(problem);
   if (display == nullptr) {
-    const char* name = std::getenv("DISPLAY");
-    Report(name == nullptr || *name == '\0'
-               ? std::string("no X display to draw on: DISPLAY is not set.")
-               : "cannot open the X display " + Quoted(name) + ".");
+    Report(problem);
     return nullptr;
   }
   auto saver = std::make_unique<X11SaverWindow>(display);
-  if (const char* problem = nullptr; !saver->Usable(problem)) {
-    Report(problem);
+  if (const char* unusable = nullptr; !saver->Usable(unusable)) {
+    Report(unusable);
     return nullptr;
   }
   saver_ = std::move(saver);

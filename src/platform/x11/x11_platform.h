@@ -7,6 +7,7 @@
 #include "platform/seeded_random.h"
 #include "platform/x11/instance_lock.h"
 #include "platform/x11/key_file_store.h"
+#include "platform/x11/x11_hosting.h"
 #include "platform/x11/x11_saver_window.h"
 
 namespace kiv::x11 {
@@ -29,6 +30,8 @@ class X11Platform final : public Platform {
 
   void Report(std::string_view message) override;
 
+  SaverHosting* Hosting() override { return &hosting_; }
+
  private:
   std::string argument_text_;
   InstanceLock lock_;
@@ -36,6 +39,7 @@ class X11Platform final : public Platform {
   SeededRandom random_;
   int cursor_count_ = 0;  // the pointer shows while this is at least 0
   std::unique_ptr<X11SaverWindow> saver_;
+  X11Hosting hosting_;
 };
 
 }  // namespace kiv::x11

@@ -5,31 +5,15 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <thread>
+
+#include "platform/x11/x11_drawing.h"
 
 namespace kiv::x11 {
 namespace {
 
-// The window's background before a mode sets one: the light grey of the desktop's own windows.
-constexpr Colour kDefaultBackground = Rgb(0xF6, 0xF5, 0xF4);
-
 // The design size of the window, before it is placed over the screen.
 constexpr unsigned kDesignSize = 1;
-
-// Drawing reaches the screen at least this often while a figure is drawn: within a display frame.
-constexpr std::chrono::milliseconds kFlushInterval{8};
-// How many segments pass between looks at the clock; a segment is far cheaper than a frame.
-constexpr unsigned kSegmentsPerClockCheck = 32;
-
-// Twips per pixel that the forms runtime reports: X states the screen in pixels.
-constexpr std::int32_t kTwipsPerPixel = 15;
-
-// X coordinates are 16-bit; points far outside the window are pulled to that range.
-short ToCoordinate(float value) {
-  const double rounded = std::nearbyint(static_cast<double>(value));
-  return static_cast<short>(std::clamp(rounded, -32768.0, 32767.0));
-}
 
 }  // namespace
 
@@ -135,22 +119,14 @@ void X11SaverWindow::SetDrawWidth(std::int16_t pixels) {
 
 void X11SaverWindow::Clear() {
   XClearWindow(display_, window_);
-  last_flush_ = std::chrono::steady_clock::now();
+  pacer_.Restart();
 }
 
 void X11SaverWindow::Line(float x0, float y0, float x1, float y1, Colour colour) {
   XSetForeground(display_, gc_, colours_.PixelOf(colour));
   XDrawLine(display_, window_, gc_, ToCoordinate(x0), ToCoordinate(y0), ToCoordinate(x1),
             ToCoordinate(y1));
-  if (++segments_since_clock_ == kSegmentsPerClockCheck) FlushWhenAFrameHasPassed();
-}
-
-void X11SaverWindow::FlushWhenAFrameHasPassed() {
-  segments_since_clock_ = 0;
-  const auto now = std::chrono::steady_clock::now();
-  if (now - last_flush_ < kFlushInterval) return;
-  XFlush(display_);
-  last_flush_ = now;
+  pacer_.SegmentDrawn(display_);
 }
 
 int X11SaverWindow::RunEvents(SaverWindow& window) {

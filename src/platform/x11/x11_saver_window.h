@@ -2,11 +2,11 @@
 
 #include <X11/Xlib.h>
 
-#include <chrono>
 #include <cstdint>
 
 #include "platform/platform.h"
 #include "platform/x11/true_colour.h"
+#include "platform/x11/x11_drawing.h"
 #include "saver/saver_window.h"
 
 namespace kiv::x11 {
@@ -39,7 +39,6 @@ class X11SaverWindow final : public SaverSurface {
   int RunEvents(SaverWindow& window);
 
  private:
-  void FlushWhenAFrameHasPassed();
   void GrabInput();
 
   Display* display_;
@@ -51,9 +50,7 @@ class X11SaverWindow final : public SaverSurface {
   bool cursor_visible_ = true;
   bool pointer_grabbed_ = false;
   std::int16_t draw_width_ = 1;
-
-  unsigned segments_since_clock_ = 0;
-  std::chrono::steady_clock::time_point last_flush_;
+  FramePacer pacer_;
 };
 
 }  // namespace kiv::x11
