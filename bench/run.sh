@@ -4,8 +4,9 @@
 #   2. on a 1920x1080x24 Xvfb, the unchanged saver's segments per second, counted by a preloaded
 #      library, against kiv_bench_replay drawing the same figures from kivsaver-trace, round by
 #      round so that both see the same load on the machine;
-#   3. the worst time from a key press to the saver's end over 20 runs.
-# KIV_BENCH_BUILD=DIR builds in DIR instead of the bench preset's own folder. About 3 minutes.
+#   3. the worst time from a key press to the saver's end over 20 runs, at 1920x1080 and again on
+#      the larger screens of LARGE_SIZES, where a figure, and so the wait for its end, is longer.
+# KIV_BENCH_BUILD=DIR builds in DIR instead of the bench preset's own folder. About 6 minutes.
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -14,6 +15,7 @@ PEN=10
 ROUNDS=10               # saver and replay rounds, taken in turn
 SAVER_SECONDS=2         # how long the saver draws in each round
 LATENCY_RUNS=20
+LARGE_SIZES=(3840x2160 7680x4320)
 
 WORK=$(mktemp -d)
 XVFB_PID=
@@ -84,10 +86,11 @@ run_figure_benchmark() {
   FREES=$(csv_field BM_DrawFigure_median frees_per_figure)
 }
 
+# start_display [WxH]: an Xvfb of this size, SIZE by default.
 start_display() {
   local number='' i
   : >"$WORK/display"
-  Xvfb -displayfd 3 -screen 0 "${SIZE}x24" -nolisten tcp -noreset \
+  Xvfb -displayfd 3 -screen 0 "${1:-$SIZE}x24" -nolisten tcp -noreset \
     3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
   XVFB_PID=$!
   for ((i = 0; i < 100; i++)); do
@@ -173,12 +176,27 @@ run_drawing_rounds() {
     awk '{ r[NR] = $1 } END { printf "%.3f", (r[int((NR + 1) / 2)] + r[int(NR / 2) + 1]) / 2 }')
 }
 
+# The worst exit latency on each of LARGE_SIZES, each on a display of its own; sets LARGE_LATENCY.
+run_large_exit_latency() {
+  local size
+  LARGE_LATENCY=()
+  for size in "${LARGE_SIZES[@]}"; do
+    kill "$XVFB_PID"
+    wait "$XVFB_PID" 2>/dev/null || true
+    start_display "$size"
+    run_exit_latency
+    LARGE_LATENCY+=("$WORST_LATENCY_MS")
+  done
+}
+
 build
 echo "build: $BUILD"
 run_figure_benchmark
 start_display
 run_drawing_rounds
 run_exit_latency
+SMALL_LATENCY_MS=$WORST_LATENCY_MS
+run_large_exit_latency
 
 printf '\n%-44s %14s  %s\n' "measure" "value" "goal"
 printf '%-44s %11s ns\n' "DrawFigure per segment (1920x1080, pen 10)" "$FIGURE_NS"
@@ -196,5 +214,8 @@ printf '%-44s %14s  >= 0.9 %s\n' "kivsaver / replay" "$DRAW_RATIO" "$(verdict "$
 printf '%-44s %14s\n' "  median of the rounds" "$MEDIAN_RATIO"
 printf '  rounds: %s\n' "${ROUND_RATIOS# }"
 printf '%-44s %11s ms  <= longest figure + xdotool %s\n' "worst exit latency of $LATENCY_RUNS" \
-  "$WORST_LATENCY_MS" "$(verdict "$WORST_LATENCY_MS <= $REPLAY_LONGEST_MS + $XDOTOOL_MS")"
+  "$SMALL_LATENCY_MS" "$(verdict "$SMALL_LATENCY_MS <= $REPLAY_LONGEST_MS + $XDOTOOL_MS")"
 printf '%-44s %11s ms\n' "  xdotool alone, worst of 5" "$XDOTOOL_MS"
+for i in "${!LARGE_SIZES[@]}"; do
+  printf '%-44s %11s ms\n' "  at ${LARGE_SIZES[$i]}" "${LARGE_LATENCY[$i]}"
+done
