@@ -5,12 +5,14 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
+scripts/setup-i386-wine.sh
 for preset in linux win32 win64; do
   cmake --preset "$preset"
   cmake --build --preset "$preset"
 done
 scripts/check-format.sh
 ctest --preset linux
-# The 32-bit .scr is checked as a file; the same sources built for x86-64 run under Wine.
+# The shipped 32-bit .scr runs under 32-bit Wine, emulated where this machine cannot run 32-bit
+# code, in the tests of what 32-bit changes; every Windows test runs on the x86-64 build.
 ctest --preset win32
 ctest --preset win64
