@@ -121,7 +121,7 @@ set_up_emulation() {
     if grep -qx enabled "$handler" && qemu_is_new "$interpreter"; then
       return 0
     fi
-    echo "Replacing the binfmt handler for i386 programs by $interpreter with qemu 10" >&2
+    echo "The binfmt handler for i386 programs runs $interpreter, not qemu 10: replacing it" >&2
     echo -1 >"$handler"
   done
   qemu_is_new "$qemu" || fetch_qemu
