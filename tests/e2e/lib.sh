@@ -106,25 +106,26 @@ wait_window() {
   fail "no window named '$name' appeared"
 }
 
-# Number of distinct colours in a screenshot of the whole screen.
+# Number of distinct colours in a screenshot of the whole screen, or of its part $1 (WxH+X+Y).
 screen_colours() {
   import -window root "$E2E_TMP/screen.png"
-  convert "$E2E_TMP/screen.png" -format '%k' info:
+  convert "$E2E_TMP/screen.png" ${1:+-crop "$1" +repage} -format '%k' info:
 }
 
-# Waits up to $2 seconds (default 3) for a screenshot with at least $1 colours; prints the count.
-# One figure may keep nearly one colour throughout, so a single screenshot proves little.
+# Waits up to $2 seconds (default 3) for a screenshot with at least $1 colours, on the whole
+# screen or its part $3; prints the count. One figure may keep nearly one colour throughout, so a
+# single screenshot proves little.
 wait_colours() {
   local least=$1 limit=${2:-3} colours=0 i
   for ((i = 0; i < limit * 4; i++)); do
-    colours=$(screen_colours)
+    colours=$(screen_colours "${3:-}")
     if [ "$colours" -ge "$least" ]; then
       echo "$colours"
       return 0
     fi
     sleep 0.25
   done
-  fail "at most $colours colours on the screen"
+  fail "at most $colours colours on the screen${3:+ in $3}"
 }
 
 # The most frequent colour on the whole screen, as #RRGGBB: the background, as long as the
