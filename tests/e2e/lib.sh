@@ -7,7 +7,7 @@ trap 'echo "FAIL: line $LINENO: \"$BASH_COMMAND\" ended with status $?" >&2' ERR
 : "${KIVSAVER:?KIVSAVER must name the kivsaver binary}"
 # How the program is started; the Windows tests put Wine in front.
 KIV_COMMAND=("$KIVSAVER")
-# How long a run that should end at once may take.
+# How long a run that should end at once may take, and the saver to end on a key.
 KIV_RUN_LIMIT=5
 
 E2E_TMP=$(mktemp -d)
@@ -211,7 +211,8 @@ expect_saver_background() {
   done
   [ "$colour" = "$expected" ] || fail "$label: background $colour, not $expected"
   xdotool key a
-  [ "$(wait_exit "$KIV_PID")" = 0 ] || fail "$label: the saver did not end on a key"
+  [ "$(wait_exit "$KIV_PID" "$KIV_RUN_LIMIT")" = 0 ] ||
+    fail "$label: the saver did not end on a key"
   [ ! -s "$E2E_TMP/stderr" ] || fail "$label: printed $(cat "$E2E_TMP/stderr")"
 }
 
