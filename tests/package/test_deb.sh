@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The Debian package: lintian finds no error in it; installed, it puts every file in place, the
-# installed saver and dialog run, and a user can add it to their XScreenSaver list; removed, it
-# leaves the machine as it was. Needs root: skipped (status 77) otherwise.
+# installed saver and dialog run, XScreenSaver runs it by its name, and a user can add it to
+# their XScreenSaver list; removed, it leaves the machine as it was. Needs root: skipped
+# (status 77) otherwise.
 source "$(dirname "$0")/../e2e/lib.sh"
 source "$(dirname "$0")/../e2e/dialog_lib.sh"
+source "$(dirname "$0")/../e2e/host_lib.sh"
 : "${BUILD_DIR:?}" "${CPACK:?}" "${KIV_VERSION:?}"
 if [ "$(id -u)" != 0 ]; then
   echo "skipped: installing a package needs root"
@@ -71,6 +73,17 @@ KIV_COMMAND=(/usr/bin/kivsaver)
 open_dialog /c
 xdotool key Escape
 expect_clean_exit "the installed dialog"
+
+# XScreenSaver finds the installed program by its name and starts it in its own window; a key
+# ends it.
+start_xscreensaver_for "kivsaver --root"
+xscreensaver_select_first
+pid=$(wait_hosted_count 1)
+[ "$(readlink "/proc/$pid/exe")" = /usr/bin/kivsaver ] ||
+  fail "XScreenSaver started $(readlink "/proc/$pid/exe"), not the installed program"
+[ -n "$(process_env "$pid" XSCREENSAVER_WINDOW)" ] || fail "the saver was given no window"
+wait_colours 20 >/dev/null
+key_ends_savers "$pid"
 
 # A user adds it to their XScreenSaver list.
 home="$E2E_TMP/home"
