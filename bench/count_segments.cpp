@@ -5,7 +5,8 @@
 // The rate is taken from the first clear to the last one, so that it holds whole figures only,
 // with everything the saver does between them, and leaves out the start-up and the figure that
 // the exit cut short. Of that time, idle_ns is the part spent between the end of one figure (its
-// XSync returned) and the clear of the next: the wait for the next timer tick.
+// XSync returned) and the clear of the next: the wait for the next timer tick. first_clear_ns is
+// the first clear's CLOCK_MONOTONIC time, for timing the start.
 
 #include <X11/Xlib.h>
 #include <dlfcn.h>
@@ -19,6 +20,7 @@ namespace {
 
 using DrawLineFunction = int (*)(Display*, Drawable, GC, int, int, int, int);
 using ClearWindowFunction = int (*)(Display*, Window);
+using FillRectangleFunction = int (*)(Display*, Drawable, GC, int, int, unsigned, unsigned);
 using SyncFunction = int (*)(Display*, Bool);
 
 struct Counts {
@@ -55,13 +57,14 @@ __attribute__((destructor)) void WriteCounts() {
   if (out == nullptr) out = stderr;
   std::fprintf(out,
                "segments=%llu clears=%llu timed_segments=%llu timed_figures=%llu timed_ns=%lld "
-               "idle_ns=%lld\n",
+               "idle_ns=%lld first_clear_ns=%lld\n",
                static_cast<unsigned long long>(counts.segments),
                static_cast<unsigned long long>(counts.clears),
                static_cast<unsigned long long>(counts.segments_at_last_clear),
                static_cast<unsigned long long>(counts.clears > 0 ? counts.clears - 1 : 0),
                static_cast<long long>(counts.last_clear_ns - counts.first_clear_ns),
-               static_cast<long long>(counts.idle_ns));
+               static_cast<long long>(counts.idle_ns),
+               static_cast<long long>(counts.first_clear_ns));
   if (out != stderr) std::fclose(out);
 }
 
@@ -74,8 +77,9 @@ extern "C" int XDrawLine(Display* display, Drawable drawable, GC gc, int x0, int
   return next(display, drawable, gc, x0, y0, x1, y1);
 }
 
-extern "C" int XClearWindow(Display* display, Window window) {
-  static const auto next = Next<ClearWindowFunction>("XClearWindow");
+namespace {
+
+void NoteClear() {
   const std::int64_t now = NowNs();
   if (counts.clears == 0) counts.first_clear_ns = now;
   if (counts.clears > 0 && counts.last_sync_ns != 0) counts.idle_ns += now - counts.last_sync_ns;
@@ -83,7 +87,22 @@ extern "C" int XClearWindow(Display* display, Window window) {
   ++counts.clears;
   counts.last_clear_ns = now;
   counts.segments_at_last_clear = counts.segments;
+}
+
+}  // namespace
+
+extern "C" int XClearWindow(Display* display, Window window) {
+  static const auto next = Next<ClearWindowFunction>("XClearWindow");
+  NoteClear();
   return next(display, window);
+}
+
+// In a host's window the saver clears by filling, and fills for nothing else.
+extern "C" int XFillRectangle(Display* display, Drawable drawable, GC gc, int x, int y,
+                              unsigned width, unsigned height) {
+  static const auto next = Next<FillRectangleFunction>("XFillRectangle");
+  NoteClear();
+  return next(display, drawable, gc, x, y, width, height);
 }
 
 extern "C" int XSync(Display* display, Bool discard) {
