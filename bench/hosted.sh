@@ -3,7 +3,8 @@
 #   1. figures per second of `kivsaver /s` and of `kivsaver --root`, round by round in turn, so
 #      that both see the same load on the machine; counted by the preloaded segment counter;
 #   2. with --delay 50000, the figure rate against the rate that the delay implies: one figure
-#      drawn in the time the undelayed hosted run takes for one, then 50 ms of pause;
+#      drawn in the time the undelayed hosted run takes for one, then 50 ms of pause; and the
+#      pause itself, from the end of one figure to the start of the next;
 #   3. the time from the program's start to its first figure, and the peak resident memory of a
 #      hosted process after it has drawn for a few seconds.
 # KIV_BENCH_BUILD=DIR builds in DIR instead of the bench preset's own folder. About 2 minutes.
@@ -15,6 +16,9 @@ ROUNDS=6          # saver and hosted rounds, taken in turn
 SECONDS_EACH=3    # how long each round draws
 DELAY_US=50000
 STARTS=10         # runs timed from start to first figure
+# The saver's first run stores pen 10, mode 1; the hosted runs are given the same, since the pen
+# width sets the figures' radius steps and so how many segments a figure has.
+PEN=(--line-width 10 --draw-mode 1)
 
 WORK=$(mktemp -d)
 XVFB_PID=
@@ -88,20 +92,22 @@ for ((round = 1; round <= ROUNDS; round++)); do
   run_counted "$SECONDS_EACH" /s
   SAVER_FIGURES=$((SAVER_FIGURES + $(value timed_figures "$COUNTS")))
   SAVER_NS=$((SAVER_NS + $(value timed_ns "$COUNTS")))
-  run_counted "$SECONDS_EACH" --root
+  run_counted "$SECONDS_EACH" --root "${PEN[@]}"
   HOSTED_FIGURES=$((HOSTED_FIGURES + $(value timed_figures "$COUNTS")))
   HOSTED_NS=$((HOSTED_NS + $(value timed_ns "$COUNTS")))
 done
 SAVER_RATE=$(calc "$SAVER_FIGURES * 1e9 / $SAVER_NS")
 HOSTED_RATE=$(calc "$HOSTED_FIGURES * 1e9 / $HOSTED_NS")
 
-run_counted 10 --root --delay "$DELAY_US"
+run_counted 10 --root "${PEN[@]}" --delay "$DELAY_US"
 DELAYED_RATE=$(figures_per_second)
 IMPLIED_RATE=$(calc "1 / (1 / $HOSTED_RATE + $DELAY_US / 1e6)")
+# The pause as the run itself took it, whatever the load did to the figures meanwhile.
+PAUSE_MS=$(calc "$(value idle_ns "$COUNTS") / $(value timed_figures "$COUNTS") / 1e6")
 
 WORST_START_MS=0 PEAK=0 STARTS_MS=()
 for ((run = 1; run <= STARTS; run++)); do
-  run_counted 3 --root
+  run_counted 3 --root "${PEN[@]}"
   STARTS_MS+=("$(calc "($(value first_clear_ns "$COUNTS") - $(value started_ns "$COUNTS")) / 1e6")")
   WORST_START_MS=$(larger "${STARTS_MS[-1]}" "$WORST_START_MS")
   PEAK=$(larger "$PEAK_KB" "$PEAK")
@@ -114,6 +120,7 @@ printf '%-52s %10s   %s of /s\n' "kivsaver --root, figures per second ($HOSTED_F
 printf '%-52s %10s   implied %s, %s within 5 %%\n' "kivsaver --root --delay $DELAY_US" \
   "$DELAYED_RATE" "$IMPLIED_RATE" \
   "$(verdict "$DELAYED_RATE >= 0.95 * $IMPLIED_RATE && $DELAYED_RATE <= 1.05 * $IMPLIED_RATE")"
+printf '%-52s %10s ms\n' "  of which the mean pause after a figure" "$PAUSE_MS"
 printf '%-52s %10s ms  (worst %s ms of %d)\n' "start to first figure, median" "$MEDIAN_START_MS" \
   "$WORST_START_MS" "$STARTS"
 printf '%-52s %10s KiB\n' "peak resident memory of --root, worst of $STARTS" "${PEAK%.*}"
