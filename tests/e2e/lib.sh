@@ -199,17 +199,24 @@ window_events() {
   grep -c "^$1 " "$E2E_TMP/xev" || true
 }
 
-# Starts the saver with /s, checks that it shows the expected background, then ends it with a key.
-expect_saver_background() {
+# Waits until the screen's most frequent colour is $2: a large figure may cover most of the
+# screen for a while, the slower the build the longer. Fails naming $1.
+wait_background() {
   local label=$1 expected=$2 colour shot
-  start_kivsaver /s
-  wait_window kiv >/dev/null
-  for ((shot = 0; shot < 4; shot++)); do
+  for ((shot = 0; shot < 10; shot++)); do
     sleep 0.3
     colour=$(screen_top_colour)
-    [ "$colour" = "$expected" ] && break
+    [ "$colour" = "$expected" ] && return 0
   done
-  [ "$colour" = "$expected" ] || fail "$label: background $colour, not $expected"
+  fail "$label: background $colour, not $expected"
+}
+
+# Starts the saver with /s, checks that it shows the expected background, then ends it with a key.
+expect_saver_background() {
+  local label=$1 expected=$2
+  start_kivsaver /s
+  wait_window kiv >/dev/null
+  wait_background "$label" "$expected"
   xdotool key a
   [ "$(wait_exit "$KIV_PID" "$KIV_RUN_LIMIT")" = 0 ] ||
     fail "$label: the saver did not end on a key"

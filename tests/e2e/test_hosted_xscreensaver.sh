@@ -33,7 +33,10 @@ for ((shot = 0; shot < 6; shot++)); do
   kill -CONT "$pid"
   shots+=("$E2E_TMP/shot$shot.png")
 done
-top=$(convert "${shots[0]}" -format %c histogram:info:- | sort -rn | awk 'NR == 1 { print $3 }')
+# A large figure may cover most of one shot: the background is what most shots show most.
+top=$(for shot in "${shots[@]}"; do
+  convert "$shot" -format %c histogram:info:- | sort -rn | awk 'NR == 1 { print $3 }'
+done | sort | uniq -c | sort -rn | awk 'NR == 1 { print $2 }')
 [ "$top" = "#FFFFFF" ] || fail "--draw-mode 2: background $top, not white"
 # Of the inked pixels, the share that keeps a 7 x 7 square of ink around it: nearly all for a
 # 40-pixel pen, few for a 3-pixel one (where many strokes cross).

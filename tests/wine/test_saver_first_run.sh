@@ -7,7 +7,7 @@ start_display 1024x768
 start_kivsaver /s
 window=$(wait_window kiv 30)
 colours=$(wait_colours 50 10)
-[ "$(screen_top_colour)" = "#000000" ] || fail "the background is not black"
+wait_background "first run" "#000000"
 eval "$(xdotool getwindowgeometry --shell "$window")"
 [ "$X,$Y,$WIDTH,$HEIGHT" = "0,0,1024,768" ] || fail "the window is at $X,$Y, $WIDTH x $HEIGHT"
 
