@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/settings_store.h"
 
@@ -10,5 +11,8 @@ namespace kiv {
 // Stores the first-run defaults of all seven settings, overwriting what is there. On failure,
 // nothing is written and the store's message comes back.
 std::optional<std::string> WriteDefaultSettings(SettingsStore& store);
+
+// The text the first run stores under `key`; empty for a key it does not store.
+std::string_view DefaultSettingText(std::string_view key);
 
 }  // namespace kiv

@@ -1,6 +1,8 @@
 #include "startup/hosted_start.h"
 
 #include "saver/hosted_saver.h"
+#include "settings/default_settings.h"
+#include "settings/number_text.h"
 #include "settings/setting_keys.h"
 #include "settings/stored_number.h"
 
@@ -14,10 +16,16 @@ int Fail(Platform& platform, const std::string& problem) {
   return kFailure;
 }
 
-// The command line's value when it gives one, else the stored setting, read as the saver reads it.
+// The command line's value when it gives one, else the setting as the saver would read it. On a
+// store the saver has never run on, that is the default its first run would write first; a
+// hosted run writes nothing, so it takes the default without storing it.
 std::optional<std::int16_t> Setting(std::optional<std::int16_t> given, const SettingsStore& store,
                                     std::string_view key, std::string& problem) {
-  return given ? given : ReadStoredNumber(store, key, problem);
+  if (given) return given;
+  if (store.Get(kInitKey, kMissingText) != kInitializedMark) {
+    return NumberTextToInt16(DefaultSettingText(key));
+  }
+  return ReadStoredNumber(store, key, problem);
 }
 
 }  // namespace

@@ -14,7 +14,8 @@ start_host_window() {
   HOST_WINDOW_PID=$!
   E2E_CHILDREN+=("$HOST_WINDOW_PID")
   for ((i = 0; i < 100; i++)); do
-    HOST_WINDOW_ID=$(head -n 1 "$E2E_TMP/host_window")
+    # The background shell may not have created the file yet.
+    HOST_WINDOW_ID=$(head -n 1 "$E2E_TMP/host_window" 2>/dev/null || true)
     [ -n "$HOST_WINDOW_ID" ] && return 0
     sleep 0.05
   done

@@ -256,10 +256,22 @@ TEST(HostedMainTest, DrawsInTheHostsWindowWithoutLockOrWrite) {
   EXPECT_EQ(platform.hosting.state.ScreenHeight, 300);
   EXPECT_EQ(platform.hosting.state.MaxRadius, 250);
   EXPECT_EQ(platform.hosting.window.clears, 1);
-  // A store without the first run's values reads every key as 1.
-  EXPECT_EQ(platform.hosting.window.draw_width, 1);
+  // A store the saver never ran on: the defaults of its first run, pen 10 on black, unstored.
+  EXPECT_EQ(platform.hosting.window.draw_width, 10);
   EXPECT_EQ(platform.hosting.window.raster_op, RasterOp::kCopyPen);
+  EXPECT_EQ(platform.hosting.window.back_colour, kBlack);
   EXPECT_EQ(platform.store.values.count("Init"), 0u);
+}
+
+TEST(HostedMainTest, WithoutTheFirstRunsMarkStoredValuesGiveWayToTheDefaults) {
+  // The saver's first run would overwrite these with its defaults before reading them.
+  HostedPlatform platform({"--root"});
+  platform.store.values = {{"LineWidth", "wide"}, {"DrawMode", "2"}, {"Init", "initialized"}};
+  EXPECT_EQ(Main(platform), 0);
+  EXPECT_TRUE(platform.errors.empty());
+  EXPECT_EQ(platform.hosting.window.draw_width, 10);
+  EXPECT_EQ(platform.hosting.window.raster_op, RasterOp::kCopyPen);
+  ExpectHostedOnly(platform);
 }
 
 TEST(HostedMainTest, CommandLineValuesWinAndLeftOutOnesAreStored) {
@@ -318,7 +330,7 @@ TEST(HostedMainTest, ABadStoredValueStopsWithTheSaversOwnMessage) {
 
 TEST(HostedMainTest, AStoredValueTheCommandLineReplacesIsNotRead) {
   HostedPlatform platform({"--root", "--line-width", "4", "--draw-mode", "2"});
-  platform.store.values = {{"LineWidth", "wide"}, {"DrawMode", "?"}};
+  platform.store.values = {{"Init", "Initialized"}, {"LineWidth", "wide"}, {"DrawMode", "?"}};
   EXPECT_EQ(Main(platform), 0);
   EXPECT_TRUE(platform.errors.empty());
   EXPECT_EQ(platform.hosting.window.draw_width, 4);

@@ -163,7 +163,7 @@ std::optional<std::string> ReplaceFile(const std::string& path, std::string_view
     if (!folder) return cannot + ": " + problem;
   } else {
     // The link's owner chose where its target lives: that folder is used, never created.
-    folder = UniqueFd(open(folder_path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    folder = UniqueFd(open(folder_path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (!folder) {
       return cannot + ", a link to " + target + ": its folder cannot be opened (" +
              std::strerror(errno) + ")";

@@ -32,7 +32,9 @@ bool IsPrivateFolder(const char* path) {
          (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
-constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+// O_PATH: passing through a folder needs only its search permission, as in a home folder of mode
+// 0711, never the right to read it.
+constexpr int kFolderFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
 
 // Opens `name` in `parent`: a real folder, or a link that the user or root made. A link that
 // someone else made is not followed and sets `planted`.

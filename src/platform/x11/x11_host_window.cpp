@@ -107,7 +107,10 @@ std::optional<std::string> X11HostWindow::RunFigures(HostedSaver& saver,
   for (;;) {
     // Events are taken while waiting, and at least once between two figures.
     do {
-      stop.Wait(connection, next_figure - std::chrono::steady_clock::now());
+      // Events that Xlib has read already leave nothing on the connection to end the wait.
+      if (XEventsQueued(display_, QueuedAlready) == 0) {
+        stop.Wait(connection, next_figure - std::chrono::steady_clock::now());
+      }
       if (stop.Requested()) return std::nullopt;
       if (const auto end = TakeEvents(saver)) return end->problem;
     } while (std::chrono::steady_clock::now() < next_figure);
