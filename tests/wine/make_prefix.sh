@@ -11,7 +11,8 @@ WINEPREFIX="$prefix" "$WINESERVER" -k 2>/dev/null || true
 rm -rf "$prefix" "$prefix.new"
 export WINEPREFIX="$prefix.new"
 log="$prefix.log"
-trap 'echo "Wine did not set up the prefix:" >&2; cat "$log" >&2' ERR
+trap 'echo "Wine did not set up the prefix: \"$BASH_COMMAND\" ended with status $?" >&2
+  cat "$log" >&2' ERR
 # No display: nothing of the set-up needs one, and its windows would only be noise.
 DISPLAY= "$WINE" wineboot --init >"$log" 2>&1
 # What a Japanese Windows has of its own: the fonts of the settings dialog, here Debian's IPA
