@@ -14,8 +14,8 @@ std::string WindowName(Window window) {
   return name;
 }
 
-bool WindowExists(Display* display, Window window) {
-  XWindowAttributes attributes;
+// False when the window does not exist (any more); its error is taken, never printed.
+bool ReadAttributes(Display* display, Window window, XWindowAttributes& attributes) {
   const bool answered = XGetWindowAttributes(display, window, &attributes) != 0;
   return !TakeXError(display) && answered;
 }
@@ -28,8 +28,7 @@ std::unique_ptr<X11HostWindow> X11HostWindow::Open(Display* display, Window wind
   // Selected before the size is read, so that no change of size can fall between the two.
   XSelectInput(display, window, StructureNotifyMask);
   XWindowAttributes attributes{};
-  const bool answered = XGetWindowAttributes(display, window, &attributes) != 0;
-  if (TakeXError(display) || !answered) {
+  if (!ReadAttributes(display, window, attributes)) {
     problem = "the window id " + WindowName(window) + " names no window on the X display " +
               Quoted(DisplayString(display)) + ".";
     return nullptr;
@@ -145,7 +144,7 @@ std::optional<X11HostWindow::End> X11HostWindow::TakeErrors() {
   const auto error = TakeXError(display_);
   if (!error) return std::nullopt;
   // Requests that reach a window its host has just destroyed fail; that is the host's way to end.
-  if (!WindowExists(display_, window_)) return End{};
+  if (XWindowAttributes attributes; !ReadAttributes(display_, window_, attributes)) return End{};
   char text[256];
   XGetErrorText(display_, error->error_code, text, sizeof text);
   return End{"the X server refused to draw: " + std::string(text) + " (request " +
