@@ -1,18 +1,21 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building, running and testing kivsaver need: the Linux
-# build, the mingw-w64 cross compilers for Windows, Wine to test the Windows build, the X saver
-# hosts that start kivsaver, and the Debian packaging tools. Run as root, or as a user who may
+# build (X11 and Wayland), the mingw-w64 cross compilers for Windows, Wine to test the Windows
+# build, the X saver hosts and the Wayland compositors and idle daemon that start kivsaver, and the
+# Debian packaging tools. The layer-shell protocol's description comes with Debian's Rust
+# wayland-protocols sources, the one package of the release that carries it. Run as root, or as a user who may
 # use sudo.
 set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config clang-format
-  libx11-dev libgtk-3-dev
+  libx11-dev libgtk-3-dev libwayland-dev wayland-protocols librust-wayland-protocols-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils xdotool wmctrl openbox imagemagick fonts-ipafont-gothic
   g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix icoutils wine wine64 python3
   xscreensaver xsecurelock x11-xserver-utils dpkg-dev file lintian desktop-file-utils man-db
   groff-base binutils
+  sway swayidle grim wtype weston
 )
 
 sudo=()

@@ -1,4 +1,4 @@
-#include "platform/x11/instance_lock.h"
+#include "platform/linux/instance_lock.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/x11/user_folders.h"
+#include "platform/linux/user_folders.h"
 
-namespace kiv::x11 {
+namespace kiv::linux_desktop {
 namespace {
 
 namespace fs = std::filesystem;
@@ -141,4 +141,4 @@ TEST_F(InstanceLockPathTest, TheRuntimeFolderOnlyWhenNobodyElseCanChangeIt) {
 }
 
 }  // namespace
-}  // namespace kiv::x11
+}  // namespace kiv::linux_desktop

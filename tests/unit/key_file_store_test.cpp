@@ -1,4 +1,4 @@
-#include "platform/x11/key_file_store.h"
+#include "platform/linux/key_file_store.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@
 #include <functional>
 #include <sstream>
 
-namespace kiv::x11 {
+namespace kiv::linux_desktop {
 namespace {
 
 namespace fs = std::filesystem;
@@ -295,4 +295,4 @@ TEST_F(KeyFileStoreTest, AReplacedFileKeepsItsPermissionsAndANewOneHasTheUsual) 
 }
 
 }  // namespace
-}  // namespace kiv::x11
+}  // namespace kiv::linux_desktop

@@ -100,7 +100,7 @@ void X11HostWindow::Line(float x0, float y0, float x1, float y1, Colour colour) 
 
 std::optional<std::string> X11HostWindow::RunFigures(HostedSaver& saver,
                                                      std::chrono::microseconds delay) {
-  StopSignals stop;
+  linux_desktop::StopSignals stop;
   const int connection = ConnectionNumber(display_);
   auto next_figure = std::chrono::steady_clock::now();
   for (;;) {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/platform.h"
-#include "platform/x11/stop_signals.h"
+#include "platform/linux/stop_signals.h"
 #include "platform/x11/true_colour.h"
 #include "platform/x11/x11_drawing.h"
 #include "saver/hosted_saver.h"

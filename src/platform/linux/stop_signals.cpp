@@ -1,4 +1,4 @@
-#include "platform/x11/stop_signals.h"
+#include "platform/linux/stop_signals.h"
 
 #include <poll.h>
 
@@ -6,7 +6,7 @@
 #include <csignal>
 #include <iterator>
 
-namespace kiv::x11 {
+namespace kiv::linux_desktop {
 namespace {
 
 constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
@@ -51,4 +51,4 @@ void StopSignals::Wait(int fd, std::chrono::nanoseconds timeout) {
 
 bool StopSignals::Requested() const { return requested != 0; }
 
-}  // namespace kiv::x11
+}  // namespace kiv::linux_desktop

@@ -1,4 +1,4 @@
-#include "platform/x11/instance_lock.h"
+#include "platform/linux/instance_lock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -7,9 +7,9 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/x11/user_folders.h"
+#include "platform/linux/user_folders.h"
 
-namespace kiv::x11 {
+namespace kiv::linux_desktop {
 
 InstanceLock::~InstanceLock() {
   if (fd_ >= 0) close(fd_);
@@ -39,4 +39,4 @@ InstanceLock::Result InstanceLock::Take(const std::string& path, std::string& pr
   return Result::kUnavailable;
 }
 
-}  // namespace kiv::x11
+}  // namespace kiv::linux_desktop

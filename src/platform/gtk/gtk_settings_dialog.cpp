@@ -1,13 +1,13 @@
-#include "platform/x11/gtk_settings_dialog.h"
+#include "platform/gtk/gtk_settings_dialog.h"
 
 #include <cstdlib>
 #include <string>
 
-#include "platform/x11/gtk_dialog_controls.h"
-#include "platform/x11/gtk_settings_window.h"
+#include "platform/gtk/gtk_dialog_controls.h"
+#include "platform/gtk/gtk_settings_window.h"
 #include "settings/quoted.h"
 
-namespace kiv::x11 {
+namespace kiv::gtk {
 namespace {
 
 // What the signal handlers share while the dialog runs.
@@ -65,4 +65,4 @@ int RunGtkSettingsDialog(SettingsDialog& dialog, std::string& problem) {
   return 0;
 }
 
-}  // namespace kiv::x11
+}  // namespace kiv::gtk

@@ -1,11 +1,11 @@
-#include "platform/x11/key_file_store.h"
+#include "platform/linux/key_file_store.h"
 
 #include <vector>
 
-#include "platform/x11/settings_file.h"
+#include "platform/linux/settings_file.h"
 #include "settings/quoted.h"
 
-namespace kiv::x11 {
+namespace kiv::linux_desktop {
 namespace {
 
 // Far more than any settings file needs; a larger file is no settings file, and reading it would
@@ -106,4 +106,4 @@ std::optional<std::string> KeyFileStore::Save(std::span<const SettingValue> valu
   return problem;
 }
 
-}  // namespace kiv::x11
+}  // namespace kiv::linux_desktop

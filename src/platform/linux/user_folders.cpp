@@ -1,4 +1,4 @@
-#include "platform/x11/user_folders.h"
+#include "platform/linux/user_folders.h"
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace kiv::x11 {
+namespace kiv::linux_desktop {
 namespace {
 
 // Only absolute paths count: a relative one would depend on the folder the program starts in.
@@ -97,4 +97,4 @@ UniqueFd OpenUserFolder(const std::string& path, std::string& problem) {
   return folder;
 }
 
-}  // namespace kiv::x11
+}  // namespace kiv::linux_desktop

@@ -1,15 +1,15 @@
-#include "platform/x11/x11_platform.h"
+#include "platform/linux/linux_platform.h"
 
 #include <cstdio>
 
-#include "platform/x11/settings_dialog_module.h"
-#include "platform/x11/user_folders.h"
-#include "platform/x11/x11_display.h"
+#include "platform/linux/settings_dialog_module.h"
+#include "platform/linux/user_folders.h"
+#include "platform/x11/x11_saver_display.h"
 #include "settings/setting_keys.h"
 
-namespace kiv::x11 {
+namespace kiv::linux_desktop {
 
-X11Platform::X11Platform(int argc, char** argv)
+LinuxPlatform::LinuxPlatform(int argc, char** argv)
     : settings_(SettingsFolder() + "/settings.ini", std::string(kSection)), hosting_(argc, argv) {
   for (int i = 1; i < argc; ++i) {
     if (i > 1) argument_text_ += ' ';
@@ -17,7 +17,7 @@ X11Platform::X11Platform(int argc, char** argv)
   }
 }
 
-bool X11Platform::PreviousInstance() {
+bool LinuxPlatform::PreviousInstance() {
   std::string problem;
   switch (lock_.Take(InstanceLockPath(), problem)) {
     case InstanceLock::Result::kTaken:
@@ -32,39 +32,33 @@ bool X11Platform::PreviousInstance() {
   return false;
 }
 
-void X11Platform::ShowCursor(bool show) {
+void LinuxPlatform::ShowCursor(bool show) {
   cursor_count_ += show ? 1 : -1;
-  if (saver_) saver_->SetCursorVisible(cursor_count_ >= 0);
+  if (display_) display_->SetCursorVisible(cursor_count_ >= 0);
 }
 
-SaverSurface* X11Platform::CreateSaverSurface() {
+SaverSurface* LinuxPlatform::CreateSaverSurface() {
   std::string problem;
-  Display* display = OpenDisplay(problem);
-  if (display == nullptr) {
+  display_ = x11::OpenX11SaverDisplay(problem);
+  if (!display_) {
     Report(problem);
     return nullptr;
   }
-  auto saver = std::make_unique<X11SaverWindow>(display);
-  if (const char* unusable = nullptr; !saver->Usable(unusable)) {
-    Report(unusable);
-    return nullptr;
-  }
-  saver_ = std::move(saver);
-  saver_->SetCursorVisible(cursor_count_ >= 0);
-  return saver_.get();
+  display_->SetCursorVisible(cursor_count_ >= 0);
+  return &display_->Surface();
 }
 
-int X11Platform::RunSaverEvents(SaverWindow& window) { return saver_->RunEvents(window); }
+int LinuxPlatform::RunSaverEvents(SaverWindow& window) { return display_->RunEvents(window); }
 
-int X11Platform::ShowSettingsDialog(SettingsDialog& dialog) {
+int LinuxPlatform::ShowSettingsDialog(SettingsDialog& dialog) {
   std::string problem;
   const int status = RunSettingsDialogModule(dialog, problem);
   if (!problem.empty()) Report(problem);
   return status;
 }
 
-void X11Platform::Report(std::string_view message) {
+void LinuxPlatform::Report(std::string_view message) {
   std::fprintf(stderr, "kivsaver: %.*s\n", static_cast<int>(message.size()), message.data());
 }
 
-}  // namespace kiv::x11
+}  // namespace kiv::linux_desktop

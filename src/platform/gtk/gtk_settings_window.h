@@ -2,7 +2,7 @@
 
 #include <gtk/gtk.h>
 
-namespace kiv::x11 {
+namespace kiv::gtk {
 
 // The caption of the settings dialog and of its message boxes; tests find the window by it.
 inline constexpr char kSettingsTitle[] = "ﾊﾟﾐﾛの設定";
@@ -21,4 +21,4 @@ struct GtkSettingsWindow {
 // Enter bound to OK and Escape to ｷｬﾝｾﾙ.
 GtkSettingsWindow BuildSettingsWindow();
 
-}  // namespace kiv::x11
+}  // namespace kiv::gtk

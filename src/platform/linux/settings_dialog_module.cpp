@@ -1,4 +1,4 @@
-#include "platform/x11/settings_dialog_module.h"
+#include "platform/linux/settings_dialog_module.h"
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -8,7 +8,7 @@
 
 #include "settings/quoted.h"
 
-namespace kiv::x11 {
+namespace kiv::linux_desktop {
 namespace {
 
 // Where the module is, relative to the program's own folder: beside it in the build tree, or in
@@ -44,4 +44,4 @@ int RunSettingsDialogModule(SettingsDialog& dialog, std::string& problem) {
   return entry(dialog, problem);
 }
 
-}  // namespace kiv::x11
+}  // namespace kiv::linux_desktop

@@ -4,7 +4,7 @@
 
 #include <chrono>
 
-namespace kiv::x11 {
+namespace kiv::linux_desktop {
 
 // SIGTERM, SIGINT and SIGHUP, by which hosts and users end a hosted saver, taken only between
 // figures: they are held back while a figure is drawn and let in while the program waits, so a
@@ -28,4 +28,4 @@ class StopSignals {
   struct sigaction previous_[3];
 };
 
-}  // namespace kiv::x11
+}  // namespace kiv::linux_desktop

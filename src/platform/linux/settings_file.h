@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace kiv::x11 {
+namespace kiv::linux_desktop {
 
 enum class ReadResult { kRead, kMissing, kRefused };
 
@@ -23,4 +23,4 @@ ReadResult ReadSmallFile(const std::string& path, std::size_t limit, std::string
 // as it was and the result says why, naming it.
 std::optional<std::string> ReplaceFile(const std::string& path, std::string_view contents);
 
-}  // namespace kiv::x11
+}  // namespace kiv::linux_desktop

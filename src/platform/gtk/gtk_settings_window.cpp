@@ -1,6 +1,6 @@
-#include "platform/x11/gtk_settings_window.h"
+#include "platform/gtk/gtk_settings_window.h"
 
-namespace kiv::x11 {
+namespace kiv::gtk {
 namespace {
 
 // The label's Windows font first, then the Japanese gothic fonts of Linux desktops; fontconfig
@@ -114,4 +114,4 @@ GtkSettingsWindow BuildSettingsWindow() {
   return built;
 }
 
-}  // namespace kiv::x11
+}  // namespace kiv::gtk

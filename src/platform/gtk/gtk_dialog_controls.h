@@ -1,9 +1,9 @@
 #pragma once
 
 #include "platform/dialog_controls.h"
-#include "platform/x11/gtk_settings_window.h"
+#include "platform/gtk/gtk_settings_window.h"
 
-namespace kiv::x11 {
+namespace kiv::gtk {
 
 // The GTK widgets of the settings dialog behind the controls its logic works with.
 class GtkDialogControls final : public DialogControls {
@@ -28,4 +28,4 @@ class GtkDialogControls final : public DialogControls {
   GtkSettingsWindow widgets_;
 };
 
-}  // namespace kiv::x11
+}  // namespace kiv::gtk

@@ -1,4 +1,4 @@
-#include "platform/x11/settings_file.h"
+#include "platform/linux/settings_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,10 +9,10 @@
 #include <cstring>
 #include <random>
 
-#include "platform/x11/unique_fd.h"
-#include "platform/x11/user_folders.h"
+#include "platform/linux/unique_fd.h"
+#include "platform/linux/user_folders.h"
 
-namespace kiv::x11 {
+namespace kiv::linux_desktop {
 namespace {
 
 // As many links in a chain as the kernel follows before it gives up.
@@ -176,4 +176,4 @@ std::optional<std::string> ReplaceFile(const std::string& path, std::string_view
   return std::nullopt;
 }
 
-}  // namespace kiv::x11
+}  // namespace kiv::linux_desktop

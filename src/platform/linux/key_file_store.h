@@ -7,7 +7,7 @@
 
 #include "platform/settings_store.h"
 
-namespace kiv::x11 {
+namespace kiv::linux_desktop {
 
 // The settings as one group of a GLib key file, written whole and atomically on every save, with
 // other keys, groups and comments kept.
@@ -31,4 +31,4 @@ class KeyFileStore final : public SettingsStore {
   bool opened_ = false;
 };
 
-}  // namespace kiv::x11
+}  // namespace kiv::linux_desktop

@@ -4,10 +4,10 @@
 
 #include "settings/settings_dialog.h"
 
-namespace kiv::x11 {
+namespace kiv::gtk {
 
 // Shows the settings dialog with GTK until OK, Cancel or the close box ends it. Returns the exit
 // status; when the dialog cannot be shown at all, `problem` says why.
 int RunGtkSettingsDialog(SettingsDialog& dialog, std::string& problem);
 
-}  // namespace kiv::x11
+}  // namespace kiv::gtk

@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace kiv::x11 {
+namespace kiv::linux_desktop {
 
 // A per-user lock that one running instance holds until it ends. The kernel drops it with the
 // process, so a crashed instance never blocks the next start.
@@ -21,4 +21,4 @@ class InstanceLock {
   int fd_ = -1;
 };
 
-}  // namespace kiv::x11
+}  // namespace kiv::linux_desktop

@@ -4,7 +4,7 @@
 
 #include "settings/settings_dialog.h"
 
-namespace kiv::x11 {
+namespace kiv::linux_desktop {
 
 // The settings dialog lives in a module of its own, loaded only when the dialog opens, so that
 // the saver starts without GTK and the libraries it brings.
@@ -18,4 +18,4 @@ inline constexpr char kSettingsDialogEntryName[] = "kiv_run_settings_dialog";
 // gives status 1 and `problem` names it.
 int RunSettingsDialogModule(SettingsDialog& dialog, std::string& problem);
 
-}  // namespace kiv::x11
+}  // namespace kiv::linux_desktop

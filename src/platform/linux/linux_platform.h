@@ -3,20 +3,21 @@
 #include <memory>
 #include <string>
 
+#include "platform/linux/instance_lock.h"
+#include "platform/linux/key_file_store.h"
+#include "platform/linux/saver_display.h"
 #include "platform/platform.h"
 #include "platform/seeded_random.h"
-#include "platform/x11/instance_lock.h"
-#include "platform/x11/key_file_store.h"
 #include "platform/x11/x11_hosting.h"
-#include "platform/x11/x11_saver_window.h"
 
-namespace kiv::x11 {
+namespace kiv::linux_desktop {
 
-// The program's services on a Linux desktop: Xlib for the saver, GTK for the dialog (a module
-// loaded when it opens), a GLib key file for the settings and a file lock for the single instance.
-class X11Platform final : public Platform {
+// The program's services on a Linux desktop: the saver on the display the session offers, GTK
+// for the dialog (a module loaded when it opens), a key file for the settings, a file lock for
+// the single instance, and the X screen saver hosts' windows.
+class LinuxPlatform final : public Platform {
  public:
-  X11Platform(int argc, char** argv);
+  LinuxPlatform(int argc, char** argv);
 
   bool PreviousInstance() override;
   std::string ArgumentText() const override { return argument_text_; }
@@ -38,8 +39,8 @@ class X11Platform final : public Platform {
   KeyFileStore settings_;
   SeededRandom random_;
   int cursor_count_ = 0;  // the pointer shows while this is at least 0
-  std::unique_ptr<X11SaverWindow> saver_;
-  X11Hosting hosting_;
+  std::unique_ptr<SaverDisplay> display_;
+  x11::X11Hosting hosting_;
 };
 
-}  // namespace kiv::x11
+}  // namespace kiv::linux_desktop

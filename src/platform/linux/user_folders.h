@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "platform/x11/unique_fd.h"
+#include "platform/linux/unique_fd.h"
 
-namespace kiv::x11 {
+namespace kiv::linux_desktop {
 
 // The user's settings folder for this program: $XDG_CONFIG_HOME/KivR100, or ~/.config/KivR100.
 std::string SettingsFolder();
@@ -19,4 +19,4 @@ std::string InstanceLockPath();
 // failure returns no descriptor and sets `problem` to a message naming the folder.
 UniqueFd OpenUserFolder(const std::string& path, std::string& problem);
 
-}  // namespace kiv::x11
+}  // namespace kiv::linux_desktop

@@ -1,9 +1,9 @@
-#include "platform/x11/gtk_dialog_controls.h"
+#include "platform/gtk/gtk_dialog_controls.h"
 
 #include <memory>
 #include <string>
 
-namespace kiv::x11 {
+namespace kiv::gtk {
 namespace {
 
 struct GFree {
@@ -63,4 +63,4 @@ void GtkDialogControls::ShowProblem(std::string_view message) {
   gtk_widget_destroy(box);
 }
 
-}  // namespace kiv::x11
+}  // namespace kiv::gtk

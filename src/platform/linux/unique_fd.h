@@ -4,7 +4,7 @@
 
 #include <utility>
 
-namespace kiv::x11 {
+namespace kiv::linux_desktop {
 
 // A file descriptor, closed when it goes.
 class UniqueFd {
@@ -27,4 +27,4 @@ class UniqueFd {
   int fd_ = -1;
 };
 
-}  // namespace kiv::x11
+}  // namespace kiv::linux_desktop
