@@ -10,4 +10,5 @@ extern "C" __attribute__((visibility("default"))) int kiv_run_settings_dialog(
 }
 
 // The loader calls the entry through this type: a change of either breaks the build.
-static_assert(std::is_same_v<decltype(kiv_run_settings_dialog), kiv::linux_desktop::SettingsDialogEntry>);
+static_assert(
+    std::is_same_v<decltype(kiv_run_settings_dialog), kiv::linux_desktop::SettingsDialogEntry>);

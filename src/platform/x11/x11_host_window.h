@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/platform.h"
 #include "platform/linux/stop_signals.h"
+#include "platform/platform.h"
 #include "platform/x11/true_colour.h"
 #include "platform/x11/x11_drawing.h"
 #include "saver/hosted_saver.h"
