@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/canvas.h"
+#include "platform/colour.h"
+
+namespace kiv::raster {
+
+// Pixels in memory as 32-bit XRGB words: blue in the low byte, then green, then red; the top
+// byte is left 0. Rows follow each other `stride` pixels apart.
+struct PixelBuffer {
+  std::uint32_t* pixels = nullptr;
+  int width = 0;
+  int height = 0;
+  int stride = 0;
+};
+
+// The saver's canvas drawn by the program itself into a pixel buffer, exactly as the X server
+// draws the X11 saver's wide lines with round caps, in both raster operations.
+class PixelCanvas final : public Canvas {
+ public:
+  // `default_background` stands until SetBackColour chooses another.
+  explicit PixelCanvas(Colour default_background);
+
+  // Where the next drawing goes; the drawing properties stay as they are.
+  void Retarget(const PixelBuffer& target);
+  const PixelBuffer& Target() const { return target_; }
+
+  void SetRasterOp(RasterOp op) override;
+  void SetBackColour(Colour colour) override;
+  void SetDrawWidth(std::int16_t pixels) override;
+  std::int16_t DrawWidth() const override { return draw_width_; }
+
+  void Clear() override;
+  void Line(float x0, float y0, float x1, float y1, Colour colour) override;
+
+ private:
+  PixelBuffer target_;
+  RasterOp op_ = RasterOp::kMergePenNot;
+  std::uint32_t background_;
+  std::int16_t draw_width_ = 1;
+};
+
+}  // namespace kiv::raster
