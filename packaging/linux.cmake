@@ -43,6 +43,17 @@ add_custom_target(kiv_changelog ALL DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/changelo
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
+# A stripping install (CPack's) also drops the compilers' version notes, which Debian does not
+# want in a package's binaries.
+install(CODE "
+  if(CMAKE_INSTALL_DO_STRIP)
+    foreach(binary \"${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:kivsaver>\"
+        \"${kiv_dialog_module_dir}/$<TARGET_FILE_NAME:kivsaver-dialog>\")
+      execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment
+        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/\${binary}\" COMMAND_ERROR_IS_FATAL ANY)
+    endforeach()
+  endif()")
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -50,7 +61,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION x11)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "the kivsaver authors <kivsaver@example.org>")
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xscreensaver | xsecurelock")
+# The hosts that start the saver: XScreenSaver or xsecurelock on X11, swayidle on Wayland.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xscreensaver | xsecurelock, swayidle")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 "kivsaver fills the screen with an endless run of coloured figures:
 two-frequency curves drawn in smoothly cycling colours, each shrinking from

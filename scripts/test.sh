@@ -1,8 +1,17 @@
 #!/usr/bin/env bash
 # Builds kivsaver for Linux and Windows and runs every test: unit tests, then the end-to-end tests
-# on virtual displays, the Windows ones under Wine.
+# on virtual displays, the Windows ones under Wine. With --build-only it stops after the builds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+case ${1:-} in
+  '') build_only=false ;;
+  --build-only) build_only=true ;;
+  *)
+    echo "usage: scripts/test.sh [--build-only]" >&2
+    exit 2
+    ;;
+esac
 
 scripts/install-deps.sh
 scripts/setup-i386-wine.sh
@@ -10,6 +19,9 @@ for preset in linux win32 win64; do
   cmake --preset "$preset"
   cmake --build --preset "$preset"
 done
+if $build_only; then
+  exit 0
+fi
 scripts/check-format.sh
 ctest --preset linux
 # The shipped 32-bit .scr runs under 32-bit Wine, emulated where this machine cannot run 32-bit

@@ -4,6 +4,8 @@
 
 #include "platform/canvas.h"
 #include "platform/colour.h"
+#include "raster/round_cap.h"
+#include "raster/span.h"
 
 namespace kiv::raster {
 
@@ -36,10 +38,15 @@ class PixelCanvas final : public Canvas {
   void Line(float x0, float y0, float x1, float y1, Colour colour) override;
 
  private:
+  // Draws the union of a row's spans, each covered pixel once, clipped to the buffer.
+  void FillUnion(std::int64_t y, Span a, Span b, Span c, std::uint32_t pen);
+  void FillRun(std::int64_t y, Span run, std::uint32_t pen);
+
   PixelBuffer target_;
   RasterOp op_ = RasterOp::kMergePenNot;
   std::uint32_t background_;
   std::int16_t draw_width_ = 1;
+  RoundCap cap_;
 };
 
 }  // namespace kiv::raster

@@ -7,6 +7,7 @@
 #include "platform/canvas.h"
 #include "platform/random_source.h"
 #include "platform/screen_metrics.h"
+#include "saver/figure_run.h"
 #include "saver/saver_state.h"
 
 namespace kiv {
@@ -23,12 +24,10 @@ class HostedSaver {
   // One whole figure.
   void DrawNextFigure();
 
-  const SaverState& State() const { return state_; }
+  const SaverState& State() const { return run_.State(); }
 
  private:
-  Canvas& canvas_;
-  RandomSource& random_;
-  SaverState state_;
+  FigureRun run_;
 };
 
 }  // namespace kiv

@@ -19,6 +19,8 @@ constexpr std::array<SettingValue, 7> kDefaults{{
 
 }  // namespace
 
+std::span<const SettingValue> DefaultSettings() { return kDefaults; }
+
 std::optional<std::string> WriteDefaultSettings(SettingsStore& store) {
   return store.Save(kDefaults);
 }

@@ -1,9 +1,10 @@
 #include "settings/settings_dialog.h"
 
-#include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "settings/default_settings.h"
 #include "settings/number_text.h"
 #include "settings/quoted.h"
 #include "settings/setting_keys.h"
@@ -47,8 +48,17 @@ DialogClose SettingsDialog::OkClick(DialogControls& controls) {
 
   const std::string width_text = controls.LineWidthText();
   const std::string mode_text = std::to_string(mode);
-  const std::array<SettingValue, 2> values{
-      {{kLineWidthKey, width_text}, {kDrawModeKey, mode_text}}};
+  std::vector<SettingValue> values{{kLineWidthKey, width_text}, {kDrawModeKey, mode_text}};
+  if (store_.Get(kInitKey, kMissingText) != kInitializedMark) {
+    // The saver's first run would replace these two with its defaults. Storing its defaults now,
+    // with the user's two in their place, leaves the store as that run plus this save would, so
+    // the saver keeps the choice; one save, so a failure leaves the store as it was.
+    values.assign(DefaultSettings().begin(), DefaultSettings().end());
+    for (SettingValue& value : values) {
+      if (value.key == kLineWidthKey) value.text = width_text;
+      if (value.key == kDrawModeKey) value.text = mode_text;
+    }
+  }
   if (const auto error = store_.Save(values)) {
     controls.ShowProblem("The settings could not be saved: " + *error);
     return DialogClose::kStayOpen;

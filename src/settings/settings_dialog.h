@@ -14,7 +14,8 @@ class SettingsDialog {
 
   // Fills the controls from the store.
   void Load(DialogControls& controls);
-  // Checks the width, saves both settings and closes; or says what is wrong and stays open.
+  // Checks the width, saves both settings and closes; or says what is wrong and stays open. Into a
+  // store the saver has never run on, the first run's defaults are saved with them.
   DialogClose OkClick(DialogControls& controls);
   // Closes without saving.
   DialogClose CancelClick() { return DialogClose::kClose; }

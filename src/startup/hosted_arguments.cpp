@@ -48,40 +48,50 @@ std::string Invalid(std::string_view value, std::string_view option, std::string
          ".";
 }
 
-// The window: from the environment for --root, from the next argument for --window-id. Sets
-// `next` to the first argument after the window.
-std::optional<std::string> ParseWindow(std::span<const std::string> arguments,
-                                       std::optional<std::string_view> host_window,
-                                       HostedOptions& options, std::size_t& next) {
-  if (*OptionName(arguments[0]) == "root") {
-    next = 1;
-    if (!host_window || host_window->empty()) return std::nullopt;
-    options.window = WindowId(*host_window);
-    if (options.window) return std::nullopt;
-    return std::string(kHostWindowVariable) + " = " + Quoted(*host_window) +
-           " is not a window id: " + std::string(kWindowIdForm) + ".";
-  }
-  next = 2;
-  if (arguments.size() < 2) return Needs(arguments[0], "a window id");
-  options.window = WindowId(arguments[1]);
+// The window of the --window-id at `at`, from the argument after it.
+std::optional<std::string> ParseWindowId(std::span<const std::string> arguments, std::size_t at,
+                                         HostedOptions& options) {
+  if (at + 1 == arguments.size()) return Needs(arguments[at], "a window id");
+  options.window = WindowId(arguments[at + 1]);
   if (options.window) return std::nullopt;
-  return "the window id " + Quoted(arguments[1]) + " is not " + std::string(kWindowIdForm) + ".";
+  return "the window id " + Quoted(arguments[at + 1]) + " is not " + std::string(kWindowIdForm) +
+         ".";
 }
 
+// The window that XScreenSaver and xsecurelock name in the environment for --root; unset or empty,
+// it leaves the screen's root window.
+std::optional<std::string> ParseHostWindow(std::optional<std::string_view> host_window,
+                                           HostedOptions& options) {
+  if (!host_window || host_window->empty()) return std::nullopt;
+  options.window = WindowId(*host_window);
+  if (options.window) return std::nullopt;
+  return std::string(kHostWindowVariable) + " = " + Quoted(*host_window) +
+         " is not a window id: " + std::string(kWindowIdForm) + ".";
+}
+
+// The options from `next` on. After --root they may name the window too: XScreenSaver's settings
+// preview adds --window-id for its pane to the saver's own command, which starts with --root.
 std::optional<std::string> ParseOptions(std::span<const std::string> arguments, std::size_t next,
                                         HostedOptions& options) {
+  const bool root = *OptionName(arguments[0]) == "root";
   std::vector<std::string_view> given;
+  if (!root) given.push_back("window-id");
   for (; next < arguments.size(); next += 2) {
     const std::string& option = arguments[next];
     const std::string_view name = OptionName(option).value_or("");
-    if (name != "line-width" && name != "draw-mode" && name != "delay") {
-      return Quoted(option) + " is not an option of " + Quoted(arguments[0]) +
-             ", which takes --line-width N, --draw-mode N and --delay MICROSECONDS.";
+    if (name != "line-width" && name != "draw-mode" && name != "delay" && name != "window-id") {
+      return Quoted(option) + " is not an option of " + Quoted(arguments[0]) + ", which takes " +
+             (root ? "--window-id ID, " : "") +
+             "--line-width N, --draw-mode N and --delay MICROSECONDS.";
     }
     if (std::find(given.begin(), given.end(), name) != given.end()) {
       return "the option " + Quoted(option) + " is given twice.";
     }
     given.push_back(name);
+    if (name == "window-id") {
+      if (const auto error = ParseWindowId(arguments, next, options)) return error;
+      continue;
+    }
     if (next + 1 == arguments.size()) {
       return Needs(option, name == "delay" ? "a number of microseconds" : "a number");
     }
@@ -108,9 +118,17 @@ std::optional<HostedStart> ParseHostedStart(std::span<const std::string> argumen
   const auto name = OptionName(arguments[0]);
   if (name != "root" && name != "window-id") return std::nullopt;
   HostedStart start;
-  std::size_t next = 0;
-  start.error = ParseWindow(arguments, host_window_variable, start.options, next);
-  if (!start.error) start.error = ParseOptions(arguments, next, start.options);
+  if (name == "root") {
+    start.error = ParseOptions(arguments, 1, start.options);
+    // A window named on the command line is the one the host means: a preview's pane rather
+    // than the host's own window named in the environment.
+    if (!start.error && !start.options.window) {
+      start.error = ParseHostWindow(host_window_variable, start.options);
+    }
+  } else {
+    start.error = ParseWindowId(arguments, 0, start.options);
+    if (!start.error) start.error = ParseOptions(arguments, 2, start.options);
+  }
   return start;
 }
 

@@ -30,9 +30,9 @@ struct HostedStart {
 };
 
 // A host's start: arguments that begin with --root or --window-id ID (either with one dash),
-// followed by any of --line-width N, --draw-mode N and --delay MICROSECONDS. For --root the
-// window is `host_window_variable` when it is set and not empty. Nothing when the arguments do
-// not begin that way.
+// followed by any of --line-width N, --draw-mode N and --delay MICROSECONDS, and after --root
+// also by --window-id ID. For --root without --window-id the window is `host_window_variable`
+// when it is set and not empty. Nothing when the arguments do not begin that way.
 std::optional<HostedStart> ParseHostedStart(std::span<const std::string> arguments,
                                             std::optional<std::string_view> host_window_variable);
 

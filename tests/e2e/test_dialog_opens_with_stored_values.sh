@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The dialog shows the stored width text as it is and the stored mode, or "1" and 通常 when nothing
-# is stored yet; OK without changes saves what it showed and leaves every other key alone.
+# is stored yet; OK without changes saves what it showed and leaves every other key alone (where
+# the saver never ran, it stores the first run's defaults with them).
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/dialog_lib.sh"
 start_display
@@ -10,8 +11,8 @@ start_display
 # for Ｘｏｒ, "0" for neither.
 cases=(
   '[Setting]\nLineWidth=\\s\\s7\nRStep=11\nDrawMode=2\nInit=Initialized\n|/c|LineWidth=\s\s7 DrawMode=2 RStep=11 Init=Initialized|-'
-  '-||LineWidth=1 DrawMode=1|Init'
-  '-|/C|LineWidth=1 DrawMode=1|Init'
+  '-||LineWidth=1 DrawMode=1 RStep=11 Init=Initialized|-'
+  '-|/C|LineWidth=1 DrawMode=1 RStep=11 Init=Initialized|-'
   '[Setting]\nLineWidth=3\nDrawMode=x\n|/c|LineWidth=3 DrawMode=1|-'
   '[Setting]\nLineWidth=250\nDrawMode=3\n|/c|LineWidth=250 DrawMode=1|-'
 )

@@ -2,7 +2,9 @@
 # kivsaver-add-to-xscreensaver against a table of ~/.xscreensaver files: the entry goes at the
 # end of the "programs:" list and nothing else in the file changes; a list that has kivsaver
 # already, even switched off, is left as it is; without a list, the system's list comes first;
-# links stay links, permissions stay, and a file it cannot read is reported and left alone.
+# links stay links, permissions stay, and a file it cannot read or write, or one with CR LF line
+# ends, is reported in one line and left alone. In a home folder that takes no new file, a file
+# the user may write is written in place, and put back as it was when the write fails.
 source "$(dirname "$0")/../e2e/lib.sh"
 : "${ADD_COMMAND:?ADD_COMMAND must name kivsaver-add-to-xscreensaver}"
 start_display
@@ -61,6 +63,18 @@ expect_change "an empty list" 'programs:\nlock: False\n' \
   'programs:\\\n  kivsaver --root \\n\nlock: False\n'
 expect_change "a name that only starts like kivsaver" 'programs: kivsaverx --root \\n\n' \
   'programs: kivsaverx --root \\n\\\n  kivsaver --root \\n\n'
+# As xscreensaver-settings writes it: each entry padded with tabs, and an empty line ending the
+# list, which stays its last line.
+settings_list='programs:\t\t\t\t\t\t\t\t      \\\n\t\t\t\tmaze --root\t\t\t\t    \\n\\\n- GL: \t\t\t\tsuperquadrics --root\t\t\t    \\n\\\n'
+expect_change "a list written by xscreensaver-settings" \
+  "# XScreenSaver Preferences File\n\nselected:\t1\n\n${settings_list}\n\npointerHysteresis:  10\n" \
+  "# XScreenSaver Preferences File\n\nselected:\t1\n\n${settings_list}  kivsaver --root \\\\n\\\\\n\n\npointerHysteresis:  10\n"
+expect_change "an empty line that ends an entry cut in two" 'programs: maze \\\n\nlock: False\n' \
+  'programs: maze \\\n \\n\\\n  kivsaver --root \\n\nlock: False\n'
+expect_change "a list that goes on to the end of the file" 'mode: one\nprograms: maze -root \\n\\\n' \
+  'mode: one\nprograms: maze -root \\n\\\n  kivsaver --root \\n\n'
+expect_change "a last line without a line end" 'programs: maze -root \\n\nlock: False' \
+  'programs: maze -root \\n\\\n  kivsaver --root \\n\nlock: False'
 expect_unchanged "kivsaver listed" 'programs:\t\\\n  maze --root \\n\\\n  kivsaver --root \\n\n'
 expect_unchanged "kivsaver switched off, by path, with a visual and a name" \
   'programs:\t\\\n-  GL: "Kiv" /usr/bin/kivsaver --root --delay 9 \\n\\\n  maze --root \\n\n'
@@ -108,4 +122,116 @@ run_add
 [ "$(wc -l <"$E2E_TMP/stderr")" = 1 ] || fail "a folder as ~/.xscreensaver: $(cat "$E2E_TMP/stderr")"
 [ -d "$file" ] && [ -z "$(ls -A "$file")" ] || fail "the folder changed"
 [ -z "$(find "$HOME" -name '.xscreensaver.*')" ] || fail "a temporary file was left"
+
+# A refusal: status 1, nothing on standard output, and one line on standard error that says $2.
+expect_refused() {
+  local what=$1 words=$2
+  [ "$ADD_STATUS" = 1 ] || fail "$what: status $ADD_STATUS"
+  [ ! -s "$E2E_TMP/stdout" ] || fail "$what: $(cat "$E2E_TMP/stdout")"
+  [ "$(wc -l <"$E2E_TMP/stderr")" = 1 ] && grep -q "$words" "$E2E_TMP/stderr" ||
+    fail "$what: $(cat "$E2E_TMP/stderr")"
+}
+
+# CR LF line ends: XScreenSaver reads no list across them, so the file is left as it is.
+rm -rf "$file"
+printf 'mode: one\r\nprograms: \\\r\n  maze -root \\n\\\r\n\r\n' >"$file"
+cp -p "$file" "$E2E_TMP/before"
+run_add
+expect_refused "CR LF line ends" "CR LF"
+cmp -s "$E2E_TMP/before" "$file" || fail "a file with CR LF line ends changed: $(cat -A "$file")"
+[ -z "$(find "$HOME" -name '.xscreensaver.*')" ] || fail "a temporary file was left"
+
+# A home folder that takes no new file, tried by a user whom permissions bind: the hosts' user
+# when the test runs as root. Its temporary folder must be empty afterwards.
+locked="$E2E_TMP/locked"
+user_tmp="$E2E_TMP/user-tmp"
+mkdir -p "$locked" "$user_tmp"
+if [ "$(id -u)" = 0 ]; then
+  chmod 711 "$E2E_TMP"
+  chown 65534:65534 "$user_tmp"
+  as_user() {
+    setpriv --reuid=65534 --regid=65534 --clear-groups \
+      env HOME="$locked" TMPDIR="$user_tmp" PATH="$PATH" "$@"
+  }
+  give() { chown -h 65534:65534 "$@"; }
+else
+  as_user() { env HOME="$locked" TMPDIR="$user_tmp" "$@"; }
+  give() { :; }
+fi
+run_locked() {
+  ADD_STATUS=0
+  as_user "$ADD_COMMAND" >"$E2E_TMP/stdout" 2>"$E2E_TMP/stderr" || ADD_STATUS=$?
+  [ -z "$(ls -A "$user_tmp")" ] || fail "temporary files were left: $(ls -A "$user_tmp")"
+}
+locked_file="$locked/.xscreensaver"
+chmod 555 "$locked"
+run_locked
+expect_refused "no file in a locked home folder" "cannot create"
+[ ! -e "$locked_file" ] || fail "a file appeared in the locked home folder"
+
+# A file the user may write is written in place: the same file, its mode kept.
+chmod 755 "$locked"
+printf 'programs: maze -root \\n\n' >"$locked_file"
+give "$locked_file"
+chmod 640 "$locked_file"
+inode=$(stat -c %i "$locked_file")
+chmod 555 "$locked"
+run_locked
+[ "$ADD_STATUS" = 0 ] || fail "a writable file in a locked home folder: $(cat "$E2E_TMP/stderr")"
+printf 'programs: maze -root \\n\\\n  kivsaver --root \\n\n' >"$E2E_TMP/expected"
+cmp -s "$E2E_TMP/expected" "$locked_file" || fail "written in place: $(cat -A "$locked_file")"
+[ "$(stat -c '%i %a' "$locked_file")" = "$inode 640" ] ||
+  fail "the file written in place is now $(stat -c 'inode %i, mode %a' "$locked_file")"
+
+# Through a link into a locked folder as well: the link and the file it names stay.
+chmod 755 "$locked"
+rm -f "$locked_file"
+mkdir -p "$locked/dotfiles"
+printf 'programs: maze -root \\n\n' >"$locked/dotfiles/xscreensaver"
+give "$locked/dotfiles/xscreensaver"
+chmod 600 "$locked/dotfiles/xscreensaver"
+ln -s dotfiles/xscreensaver "$locked_file"
+chmod 555 "$locked" "$locked/dotfiles"
+run_locked
+[ "$ADD_STATUS" = 0 ] || fail "a link in a locked home folder: $(cat "$E2E_TMP/stderr")"
+[ "$(readlink "$locked_file")" = dotfiles/xscreensaver ] || fail "the link changed"
+cmp -s "$E2E_TMP/expected" "$locked/dotfiles/xscreensaver" ||
+  fail "the linked file: $(cat -A "$locked/dotfiles/xscreensaver")"
+[ "$(stat -c %a "$locked/dotfiles/xscreensaver")" = 600 ] || fail "the linked file's mode changed"
+
+# A file the user may not write either: refused, unchanged.
+chmod 755 "$locked" "$locked/dotfiles"
+rm -rf "$locked_file" "$locked/dotfiles"
+printf 'programs: maze -root \\n\n' >"$locked_file"
+give "$locked_file"
+chmod 444 "$locked_file"
+cp -p "$locked_file" "$E2E_TMP/before"
+chmod 555 "$locked"
+run_locked
+expect_refused "a read-only file in a locked home folder" "neither"
+cmp -s "$E2E_TMP/before" "$locked_file" || fail "the read-only file changed"
+
+# A write in place that fails half-way, on a full file system, puts the old file back. Mounting
+# needs root; a mount namespace of the test's own takes the mount away with it.
+if [ "$(id -u)" = 0 ]; then
+  full="$E2E_TMP/full"
+  mkdir "$full"
+  unshare --mount --propagation private bash -euc '
+    full=$1 user_tmp=$2 command=$3 out=$4
+    # Two pages: the old file fills one and a filler the other; the new file needs two.
+    mount -t tmpfs -o size=8k,mode=555 tmpfs "$full"
+    { printf "# %04060d\n" 0; printf "programs: maze -root \\\\n\n"; } >"$full/.xscreensaver"
+    chown 65534:65534 "$full/.xscreensaver"
+    head -c 4096 /dev/zero >"$full/filler"
+    cp "$full/.xscreensaver" "$out/before"
+    status=0
+    setpriv --reuid=65534 --regid=65534 --clear-groups env HOME="$full" TMPDIR="$user_tmp" \
+      PATH="$PATH" "$command" >"$out/stdout" 2>"$out/stderr" || status=$?
+    echo "$status" >"$out/status"
+    cp "$full/.xscreensaver" "$out/after"' - "$full" "$user_tmp" "$ADD_COMMAND" "$E2E_TMP"
+  ADD_STATUS=$(cat "$E2E_TMP/status")
+  expect_refused "a write in place on a full disk" "as it was"
+  cmp -s "$E2E_TMP/before" "$E2E_TMP/after" || fail "the file was not put back as it was"
+  [ -z "$(ls -A "$user_tmp")" ] || fail "temporary files were left: $(ls -A "$user_tmp")"
+fi
 echo "ok: kivsaver-add-to-xscreensaver keeps the rest of the file"

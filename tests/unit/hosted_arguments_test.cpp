@@ -52,6 +52,19 @@ INSTANTIATE_TEST_SUITE_P(
         Case{{"--root"}, "4294967295", 4294967295u},
         Case{{"--window-id", "0x2c00001"}, std::nullopt, 0x2C00001},
         Case{{"-window-id", "46137345"}, "0x600008", 46137345},
+        // XScreenSaver's settings preview: the saver's command with --window-id for its pane,
+        // which wins over the variable, even one that is not a window id.
+        Case{{"--root", "--window-id", "0x4025AD"}, std::nullopt, 0x4025AD},
+        Case{{"--root", "--window-id", "0x4025AD"}, "0x600008", 0x4025AD},
+        Case{{"-root", "-window-id", "46137345"}, "zz", 46137345},
+        Case{{"--root", "--line-width", "3", "--draw-mode", "2", "--delay", "20000", "--window-id",
+              "0x4025ad"},
+             "0x600008",
+             0x4025AD,
+             3,
+             2,
+             20000},
+        Case{{"--root", "-window-id", "7", "--line-width", "4"}, "0x600008", 7, 4},
         // Options in both spellings, in any order.
         Case{{"--root", "--line-width", "3", "--draw-mode", "2"}, std::nullopt, {}, 3, 2},
         Case{{"-root", "-draw-mode", "1", "-line-width", "100", "-delay", "50000"},
@@ -134,20 +147,40 @@ INSTANTIATE_TEST_SUITE_P(
                 "to 10000000."},
         BadCase{{"--root", "--fps"},
                 {},
-                "\"--fps\" is not an option of \"--root\", which takes --line-width N, "
-                "--draw-mode N and --delay MICROSECONDS."},
+                "\"--fps\" is not an option of \"--root\", which takes --window-id ID, "
+                "--line-width N, --draw-mode N and --delay MICROSECONDS."},
         BadCase{{"-root", "--line-width=3"},
                 {},
-                "\"--line-width=3\" is not an option of \"-root\", which takes --line-width N, "
-                "--draw-mode N and --delay MICROSECONDS."},
+                "\"--line-width=3\" is not an option of \"-root\", which takes --window-id ID, "
+                "--line-width N, --draw-mode N and --delay MICROSECONDS."},
         BadCase{{"--window-id", "5", "3"},
                 {},
                 "\"3\" is not an option of \"--window-id\", which takes --line-width N, "
                 "--draw-mode N and --delay MICROSECONDS."},
         BadCase{{"--root", "--root"},
                 {},
-                "\"--root\" is not an option of \"--root\", which takes --line-width N, "
+                "\"--root\" is not an option of \"--root\", which takes --window-id ID, "
+                "--line-width N, --draw-mode N and --delay MICROSECONDS."},
+        BadCase{{"--window-id", "5", "--root"},
+                {},
+                "\"--root\" is not an option of \"--window-id\", which takes --line-width N, "
                 "--draw-mode N and --delay MICROSECONDS."},
+        // One window, named once: a second --window-id is a mistake, not a choice.
+        BadCase{{"--window-id", "5", "-window-id", "6"},
+                {},
+                "the option \"-window-id\" is given twice."},
+        BadCase{{"--root", "--window-id", "5", "--window-id", "5"},
+                {},
+                "the option \"--window-id\" is given twice."},
+        BadCase{{"--root", "--window-id"},
+                {},
+                "the option \"--window-id\" needs a window id after it."},
+        BadCase{{"--root", "--window-id", "0"},
+                "0x600008",
+                "the window id \"0\" is not " + std::string(kIdForm)},
+        BadCase{{"--root", "--line-width", "3", "-window-id", "0x"},
+                {},
+                "the window id \"0x\" is not " + std::string(kIdForm)},
         BadCase{
             {"--root", "--delay", "1", "-delay", "2"}, {}, "the option \"-delay\" is given twice."},
         // The first fault is the one reported.

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,9 @@ namespace kiv::linux_desktop {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Another user's account, to own what another user would plant.
+constexpr uid_t kOtherUser = 65534;
 
 class InstanceLockTest : public ::testing::Test {
  protected:
@@ -62,9 +66,6 @@ TEST_F(InstanceLockTest, CreatesAMissingFolderForTheUserAlone) {
   EXPECT_EQ(fs::status(folder_ / "a" / "b").permissions() & fs::perms::all, fs::perms::owner_all);
 }
 
-// Another user's account, to own what another user would plant.
-constexpr uid_t kOtherUser = 65534;
-
 TEST_F(InstanceLockTest, ALinkThatAnotherUserPlantedAsAMissingFolderIsNotFollowed) {
   const fs::path theirs = folder_ / "theirs";
   fs::create_directory(theirs);
@@ -92,6 +93,37 @@ TEST_F(InstanceLockTest, TheUsersOwnLinkToAFolderIsFollowed) {
             InstanceLock::Result::kTaken)
       << problem;
   EXPECT_TRUE(fs::exists(dotfiles / "KivR100" / "kivsaver.lock"));
+}
+
+TEST_F(InstanceLockTest, AFolderThatTakesNoNewFileIsLockedItself) {
+  // A folder the user may read but not write, as root cannot be refused: another user's.
+  const fs::path locked = folder_ / "read-only";
+  fs::create_directory(locked);
+  ASSERT_EQ(chmod(folder_.c_str(), 0711), 0);
+  ASSERT_EQ(chmod(locked.c_str(), 0500), 0);
+  const bool root = geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(chown(locked.c_str(), kOtherUser, kOtherUser), 0);
+  }
+  // A fork of this process, so that the folder is this test's.
+  GTEST_FLAG_SET(death_test_style, "fast");
+  EXPECT_EXIT(
+      {
+        if (root && setresuid(kOtherUser, kOtherUser, kOtherUser) != 0) std::_Exit(10);
+        std::string problem;
+        InstanceLock first;
+        if (first.Take(locked / "kivsaver.lock", problem) != InstanceLock::Result::kTaken) {
+          std::fprintf(stderr, "%s\n", problem.c_str());
+          std::_Exit(1);
+        }
+        InstanceLock second;
+        if (second.Take(locked / "kivsaver.lock", problem) !=
+            InstanceLock::Result::kHeldByAnother) {
+          std::_Exit(2);
+        }
+        std::_Exit(fs::is_empty(locked) ? 0 : 3);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 // The lock's folder for each kind of XDG_RUNTIME_DIR.
@@ -138,6 +170,18 @@ TEST_F(InstanceLockPathTest, TheRuntimeFolderOnlyWhenNobodyElseCanChangeIt) {
   std::ofstream(folder_ / "file") << "";
   EXPECT_EQ(LockPathWith(folder_ / "file"), in_settings);
   EXPECT_EQ(LockPathWith(folder_ / "missing"), in_settings);
+}
+
+TEST_F(InstanceLockPathTest, ASettingsFolderThatCannotBeIsLeftForTheSettingsToReport) {
+  std::ofstream(folder_ / "config") << "a file where the configuration folder should be";
+  unsetenv("XDG_RUNTIME_DIR");
+  InstanceLock lock;
+  std::string problem;
+  EXPECT_EQ(lock.Take(InstanceLockPath(), problem), InstanceLock::Result::kSettingsFolderUnusable);
+  EXPECT_NE(problem.find(InstanceLockPath()), std::string::npos) << problem;
+  // Any other folder's fault is the lock's own to report.
+  EXPECT_EQ(lock.Take(folder_ / "config" / "run" / "kivsaver.lock", problem),
+            InstanceLock::Result::kUnavailable);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -292,6 +293,52 @@ TEST_F(KeyFileStoreTest, AReplacedFileKeepsItsPermissionsAndANewOneHasTheUsual) 
   ASSERT_FALSE(store.Save({&value, 1}));
   EXPECT_EQ(PermissionsOf(path_), 0640u);
   EXPECT_FALSE(fs::is_symlink(path_));
+  // Nothing is left beside it, hidden or not.
+  EXPECT_EQ(std::distance(fs::directory_iterator(path_.parent_path()), {}), 1);
+}
+
+// Settings the user write-protected, themselves or behind a link: a save says so and changes
+// nothing, the permissions and what the program reads included.
+struct ProtectedFile {
+  const char* name;
+  unsigned mode;
+  bool linked;
+};
+
+class KeyFileStoreProtectedTest : public KeyFileStoreTest,
+                                  public ::testing::WithParamInterface<ProtectedFile> {};
+
+INSTANTIATE_TEST_SUITE_P(Files, KeyFileStoreProtectedTest,
+                         ::testing::Values(ProtectedFile{"ReadOnly", 0444, false},
+                                           ProtectedFile{"ReadableByTheUserAlone", 0400, false},
+                                           ProtectedFile{"WritableByOthersOnly", 0466, false},
+                                           ProtectedFile{"LinkedReadOnly", 0444, true}),
+                         [](const auto& test) { return test.param.name; });
+
+TEST_P(KeyFileStoreProtectedTest, IsNeverReplaced) {
+  const std::string before = "# mine\n[Setting]\nLineWidth=3\n";
+  const fs::path file = GetParam().linked ? folder_ / "dotfiles" / "kivsaver.ini" : path_;
+  WriteTo(file, before);
+  if (GetParam().linked) {
+    fs::create_directories(path_.parent_path());
+    fs::create_symlink(file, path_);
+  }
+  ASSERT_EQ(chmod(file.c_str(), GetParam().mode), 0);
+  KeyFileStore store(path_, "Setting");
+  ASSERT_FALSE(store.Open());
+  const std::array<SettingValue, 2> values{{{"LineWidth", "8"}, {"Init", "Initialized"}}};
+  const auto error = store.Save(values);
+  ASSERT_TRUE(error);
+  char mode[8];
+  std::snprintf(mode, sizeof mode, "%04o", GetParam().mode);
+  EXPECT_EQ(*error, "cannot write the settings file " + path_.string() +
+                        (GetParam().linked ? ", a link to " + file.string() : "") +
+                        ": it is write-protected (mode " + mode + ")");
+  EXPECT_EQ(ReadFrom(file), before);
+  EXPECT_EQ(PermissionsOf(file), GetParam().mode);
+  EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), {}), 1);
+  EXPECT_EQ(store.Get("LineWidth", "1"), "3");
+  EXPECT_EQ(store.Get("Init", "1"), "1");
 }
 
 }  // namespace

@@ -151,6 +151,74 @@ TEST_P(RegistryStoreNotTextTest, IsReportedAndNeverOverwritten) {
             ERROR_FILE_NOT_FOUND);
 }
 
+// Values the program never reads, whatever they hold, neither keep it from starting nor change
+// in a save: another program's, the key's default value, one kept only for the original's sake.
+struct UnreadValue {
+  const char* label;
+  const wchar_t* name;
+  DWORD type;
+  std::wstring data;  // stored whole, zeros included
+};
+
+class RegistryStoreUnreadTest : public RegistryStoreTest,
+                                public testing::WithParamInterface<UnreadValue> {};
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, RegistryStoreUnreadTest,
+    testing::Values(UnreadValue{"NumberFoo", L"Foo", REG_DWORD, std::wstring(L"\x000a\0", 2)},
+                    UnreadValue{"DefaultValue", L"", REG_DWORD, std::wstring(L"\x0001\0", 2)},
+                    UnreadValue{"BinaryRStep", L"RStep", REG_BINARY, L"\x0102\x0304"},
+                    UnreadValue{"ExpandableMoveOn", L"MoveOn", REG_EXPAND_SZ, L"%W%"},
+                    UnreadValue{"ZeroInsideFoo", L"Foo", REG_SZ,
+                                std::wstring(L"1\0"
+                                             L"0",
+                                             3)},
+                    UnreadValue{"MegabytesFoo", L"Foo", REG_SZ, std::wstring(1 << 20, L'7')}),
+    [](const auto& test) { return test.param.label; });
+
+TEST_P(RegistryStoreUnreadTest, NeitherStopsTheProgramNorChangesInASave) {
+  const UnreadValue& unread = GetParam();
+  const DWORD size = static_cast<DWORD>(unread.data.size() * sizeof(wchar_t));
+  SetRaw(unread.name, unread.type, unread.data.data(), size);
+  SetRaw(L"LineWidth", REG_SZ, L"7", 2 * sizeof(wchar_t));
+  RegistryStore store = MakeStore();
+  ASSERT_EQ(store.Open(), std::nullopt);
+  EXPECT_EQ(store.Get("LineWidth", "1"), "7");
+
+  const std::array<SettingValue, 2> values{{{"LineWidth", "8"}, {"Init", "Initialized"}}};
+  ASSERT_EQ(store.Save(values), std::nullopt);
+  EXPECT_EQ(store.Get("LineWidth", "1"), "8");
+  const std::vector<BYTE> stored = RawData(unread.name);
+  ASSERT_GE(stored.size(), size);
+  EXPECT_EQ(std::memcmp(stored.data(), unread.data.data(), size), 0);
+}
+
+TEST_F(RegistryStoreTest, AFailedSavePutsBackAnUnreadValueOfAnyKind) {
+  const DWORD number = 11;
+  SetRaw(L"RStep", REG_DWORD, &number, sizeof number);
+  RegistryStore store = MakeStore();
+  ASSERT_EQ(store.Open(), std::nullopt);
+  // A name longer than the registry allows makes the second write fail.
+  const std::string too_long(20000, 'x');
+  const std::array<SettingValue, 2> values{{{"RStep", "11"}, {too_long, "1"}}};
+  const auto problem = store.Save(values);
+  ASSERT_TRUE(problem.has_value());
+  EXPECT_EQ(problem->find("Some of them"), std::string::npos) << *problem;
+
+  HKEY key = nullptr;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, Widen(path_).c_str(), 0, KEY_QUERY_VALUE, &key),
+            ERROR_SUCCESS);
+  DWORD type = 0;
+  DWORD stored = 0;
+  DWORD size = sizeof stored;
+  EXPECT_EQ(
+      RegQueryValueExW(key, L"RStep", nullptr, &type, reinterpret_cast<BYTE*>(&stored), &size),
+      ERROR_SUCCESS);
+  RegCloseKey(key);
+  EXPECT_EQ(type, static_cast<DWORD>(REG_DWORD));
+  EXPECT_EQ(stored, number);
+}
+
 struct BadText {
   const char* name;
   std::wstring data;    // stored whole, zeros included

@@ -3,9 +3,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "fakes.h"
+#include "settings/default_settings.h"
 
 namespace kiv {
 namespace {
@@ -73,6 +77,7 @@ class OkTest : public SettingsDialogTest, public ::testing::WithParamInterface<O
 
 TEST_P(OkTest, SavesTheTextAsItStandsAfterClamping) {
   const OkCase& c = GetParam();
+  store.values = {{"Init", "Initialized"}};
   controls.text = c.typed;
   controls.normal = c.normal;
   ASSERT_EQ(dialog.OkClick(controls), DialogClose::kClose);
@@ -82,7 +87,6 @@ TEST_P(OkTest, SavesTheTextAsItStandsAfterClamping) {
                                                                {"DrawMode", c.saved_mode}};
   ASSERT_EQ(store.saves.size(), 1u);
   EXPECT_EQ(store.saves[0], saved);
-  EXPECT_EQ(store.values.count("Init"), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -96,6 +100,72 @@ INSTANTIATE_TEST_SUITE_P(
                       OkCase{"250", false, "250", "2"}, OkCase{" 42 ", true, " 42 ", "1"},
                       OkCase{"99999", true, "500", "1"}, OkCase{"1e10", true, "500", "1"},
                       OkCase{"-40000", true, "1", "1"}));
+
+using StoredValues = std::map<std::string, std::string>;
+using SavedValues = std::vector<std::pair<std::string, std::string>>;
+
+TEST_F(SettingsDialogTest, OkOnAMarkedStoreSavesOnlyItsTwoValues) {
+  store.values = {{"Init", "Initialized"}, {"LineWidth", "40"}, {"RStep", "99"}};
+  controls.text = "3";
+  controls.normal = false;
+  ASSERT_EQ(dialog.OkClick(controls), DialogClose::kClose);
+  ASSERT_EQ(store.saves.size(), 1u);
+  EXPECT_EQ(store.saves[0], (SavedValues{{"LineWidth", "3"}, {"DrawMode", "2"}}));
+  EXPECT_EQ(store.values,
+            (StoredValues{
+                {"Init", "Initialized"}, {"LineWidth", "3"}, {"DrawMode", "2"}, {"RStep", "99"}}));
+}
+
+// Without the exact first-run mark the saver's next start would write its defaults over the
+// dialog's values. OK stores what that first run and then OK would: the user's choice survives.
+TEST_F(SettingsDialogTest, OkBeforeTheFirstRunStoresTheFirstRunDefaultsWithItsValues) {
+  for (const StoredValues& before :
+       {StoredValues{}, StoredValues{{"LineWidth", "40"}, {"DrawMode", "2"}, {"RStep", "99"}},
+        StoredValues{{"Init", "initialized"}, {"MoveOn", "0"}},
+        StoredValues{{"Init", "Initialized "}}, StoredValues{{"Init", ""}},
+        StoredValues{{"Init", "1"}, {"Other", "kept"}}}) {
+    FakeStore fresh;
+    fresh.values = before;
+    FakeControls typed;
+    typed.text = "3";
+    typed.normal = false;
+    SettingsDialog fresh_dialog{fresh};
+    ASSERT_EQ(fresh_dialog.OkClick(typed), DialogClose::kClose);
+
+    FakeStore expected;
+    expected.values = before;
+    ASSERT_FALSE(WriteDefaultSettings(expected));
+    const std::vector<SettingValue> choice{{"LineWidth", "3"}, {"DrawMode", "2"}};
+    ASSERT_FALSE(expected.Save(choice));
+    EXPECT_EQ(fresh.values, expected.values) << fresh.Get("Init", "(none)");
+    // In one save, in the first run's order, so that a failure stores nothing.
+    ASSERT_EQ(fresh.saves.size(), 1u);
+    EXPECT_EQ(fresh.saves[0], (SavedValues{{"LineWidth", "3"},
+                                           {"RStep", "11"},
+                                           {"GStep", "13"},
+                                           {"BStep", "17"},
+                                           {"MoveOn", "1"},
+                                           {"DrawMode", "2"},
+                                           {"Init", "Initialized"}}));
+  }
+}
+
+TEST_F(SettingsDialogTest, AFailedSaveBeforeTheFirstRunKeepsTheStoreAsItWas) {
+  store.values = {{"LineWidth", "40"}, {"Init", "initialized"}};
+  store.save_error = "cannot write the settings file: No space left on device";
+  controls.text = "3";
+  EXPECT_EQ(dialog.OkClick(controls), DialogClose::kStayOpen);
+  ASSERT_EQ(controls.problems.size(), 1u);
+  EXPECT_THAT(controls.problems[0], ::testing::HasSubstr("No space left on device"));
+  EXPECT_TRUE(store.saves.empty());
+  EXPECT_EQ(store.values, (StoredValues{{"LineWidth", "40"}, {"Init", "initialized"}}));
+
+  // Once the store takes writes again, OK stores the whole first run with the choice.
+  store.save_error.reset();
+  EXPECT_EQ(dialog.OkClick(controls), DialogClose::kClose);
+  EXPECT_EQ(store.Get("Init", ""), "Initialized");
+  EXPECT_EQ(store.Get("LineWidth", ""), "3");
+}
 
 TEST_F(SettingsDialogTest, ANonNumberKeepsTheDialogOpenAndSavesNothing) {
   for (const char* typed : {"abc", "", "  ", "1,5", "12px"}) {

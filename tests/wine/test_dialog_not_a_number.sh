@@ -5,7 +5,7 @@
 source "$(dirname "$0")/dialog_lib.sh"
 start_desktop
 
-stored=('LineWidth=9' 'DrawMode=2')
+stored=('LineWidth=9' 'DrawMode=2' 'Init=Initialized')
 
 # Waits up to 10 s for the message box; sets message to what the probe reads of it.
 wait_message() {
@@ -57,7 +57,7 @@ for case in "${cases[@]}"; do
   if [ "$saved" = - ]; then
     expect_settings "[$case] after $keys" "${stored[@]}"
   else
-    expect_settings "[$case] after $keys" "LineWidth=$saved" DrawMode=2
+    expect_settings "[$case] after $keys" "LineWidth=$saved" DrawMode=2 Init=Initialized
   fi
 done
 echo "ok: ${#cases[@]} widths that are not numbers"

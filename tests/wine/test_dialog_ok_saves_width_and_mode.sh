@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # OK, by Enter or by a click on the button, saves the width text as it then stands (a typed
 # width from 1 to 500 after rounding halves to even exactly as typed, blanks included; below 1
-# as "1"; above 500 as "500") and the chosen mode as "1" or "2", touches no other setting, and
-# ends the program with status 0.
+# as "1"; above 500 as "500") and the chosen mode as "1" or "2", touches no other setting (where
+# the saver never ran, it stores the first run's defaults with them), and ends the program with
+# status 0.
 source "$(dirname "$0")/dialog_lib.sh"
 start_desktop
 
@@ -26,7 +27,7 @@ for case in "${cases[@]}"; do
   IFS='|' read -r stored_mode typed option press width mode <<<"$case"
   # A setting that OK must leave as it is.
   if [ "$stored_mode" = - ]; then
-    kept=()
+    kept=(RStep=11 GStep=13 BStep=17 MoveOn=1 Init=Initialized)
     reset_settings
   else
     kept=(Init=Initialized)

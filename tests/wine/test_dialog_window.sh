@@ -4,7 +4,7 @@
 # 0 without a window of its own, and the first dialog goes on working.
 source "$(dirname "$0")/dialog_lib.sh"
 start_desktop
-reset_settings LineWidth=9 DrawMode=1
+reset_settings LineWidth=9 DrawMode=1 Init=Initialized
 
 open_dialog /c
 expect_state "owner" owned=1 owner_visible=0 app_window=0
@@ -26,5 +26,5 @@ activate_dialog
 type_width 33
 xdotool key Return
 expect_exit_0 "OK after the second starts"
-expect_settings "after OK" LineWidth=33 DrawMode=1
+expect_settings "after OK" LineWidth=33 DrawMode=1 Init=Initialized
 echo "ok"

@@ -43,19 +43,19 @@ pe_machine() {
 i386_setup="$(dirname "${BASH_SOURCE[0]}")/../../build/i386-emulation"
 
 # Ends the test as skipped, with status 77 and the reason, unless 32-bit x86 programs and 32-bit
-# Wine run here: the kernel may run them itself, or qemu through binfmt_misc.
+# Wine run here now: the kernel may run them itself, or qemu through binfmt_misc. The set-up's
+# verdict only tells why not: a handler it registered may be gone since, as after a reboot.
 require_i386() {
   local reason
-  if [ ! -f "$i386_setup/status" ]; then
-    reason="32-bit Wine is not set up here: run scripts/setup-i386-wine.sh"
-  elif [ "$(cat "$i386_setup/status")" != ready ]; then
+  if "$i386_setup/exit32" 2>/dev/null && [ -x "$WINE32" ]; then
+    return 0
+  fi
+  if [ -f "$i386_setup/status" ] && [ "$(cat "$i386_setup/status")" != ready ]; then
     reason=$(cat "$i386_setup/status")
   elif ! "$i386_setup/exit32" 2>/dev/null; then
-    reason="32-bit x86 programs no longer run here: run scripts/setup-i386-wine.sh again"
-  elif [ ! -x "$WINE32" ]; then
-    reason="no 32-bit Wine loader at $WINE32: run scripts/setup-i386-wine.sh"
+    reason="32-bit x86 programs do not run here: run scripts/setup-i386-wine.sh"
   else
-    return 0
+    reason="no 32-bit Wine loader at $WINE32: run scripts/setup-i386-wine.sh"
   fi
   echo "SKIPPED: $reason"
   exit 77

@@ -1,10 +1,13 @@
 #include "platform/gtk/gtk_settings_dialog.h"
 
+#include <gdk/gdkx.h>
+
 #include <cstdlib>
 #include <string>
 
 #include "platform/gtk/gtk_dialog_controls.h"
 #include "platform/gtk/gtk_settings_window.h"
+#include "platform/x11/x11_errors.h"
 #include "settings/quoted.h"
 
 namespace kiv::gtk {
@@ -50,6 +53,8 @@ int RunGtkSettingsDialog(SettingsDialog& dialog, std::string& problem) {
     problem = NoDisplayProblem();
     return 1;
   }
+  // GTK would end the program silently.
+  if (GDK_IS_X11_DISPLAY(gdk_display_get_default())) x11::EndWithOneLineWhenDisconnected();
 
   const GtkSettingsWindow widgets = BuildSettingsWindow();
   Session session{dialog, GtkDialogControls(widgets)};

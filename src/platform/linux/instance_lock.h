@@ -13,8 +13,12 @@ class InstanceLock {
   InstanceLock& operator=(const InstanceLock&) = delete;
   ~InstanceLock();
 
-  enum class Result { kTaken, kHeldByAnother, kUnavailable };
-  // On kUnavailable, `problem` says why the lock could not be tried.
+  // kSettingsFolderUnusable: the lock belongs in the settings folder, which cannot be opened or
+  // created; reading or writing the settings there meets the same fault and reports it.
+  enum class Result { kTaken, kHeldByAnother, kUnavailable, kSettingsFolderUnusable };
+  // The lock is the file at `path`. Where that file cannot be created, as in a read-only folder,
+  // the folder itself is locked instead. On kUnavailable and kSettingsFolderUnusable, `problem`
+  // says why the lock could not be tried.
   Result Take(const std::string& path, std::string& problem);
 
  private:

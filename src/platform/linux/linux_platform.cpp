@@ -2,8 +2,10 @@
 
 #include <cstdio>
 
+#include "platform/linux/display_choice.h"
 #include "platform/linux/settings_dialog_module.h"
 #include "platform/linux/user_folders.h"
+#include "platform/wayland/wayland_saver_display.h"
 #include "platform/x11/x11_saver_display.h"
 #include "settings/setting_keys.h"
 
@@ -26,6 +28,9 @@ bool LinuxPlatform::PreviousInstance() {
       return true;
     case InstanceLock::Result::kUnavailable:
       break;
+    case InstanceLock::Result::kSettingsFolderUnusable:
+      // Reading or writing the settings reports the folder's fault, once.
+      return false;
   }
   // Without a lock a second instance could start; that is better than no saver at all.
   Report("cannot take the instance lock " + problem + "; going on without it.");
@@ -39,13 +44,30 @@ void LinuxPlatform::ShowCursor(bool show) {
 
 SaverSurface* LinuxPlatform::CreateSaverSurface() {
   std::string problem;
-  display_ = x11::OpenX11SaverDisplay(problem);
+  display_ = OpenSaverDisplay(problem);
   if (!display_) {
     Report(problem);
     return nullptr;
   }
   display_->SetCursorVisible(cursor_count_ >= 0);
   return &display_->Surface();
+}
+
+std::unique_ptr<SaverDisplay> LinuxPlatform::OpenSaverDisplay(std::string& problem) {
+  std::unique_ptr<wayland::WaylandSaverDisplay> wayland;
+  const DisplayChoice choice = ChooseDisplay(ReadDisplayEnvironment(), [&] {
+    WaylandReach reach;
+    wayland = wayland::ConnectWaylandSaver(
+        random_, [this](std::string_view message) { Report(message); }, reach);
+    return reach;
+  });
+  if (!choice.system) {
+    problem = choice.problem;
+    return nullptr;
+  }
+  if (*choice.system == DisplaySystem::kX11) return x11::OpenX11SaverDisplay(problem);
+  if (!wayland->CoverOutputs(problem)) return nullptr;
+  return wayland;
 }
 
 int LinuxPlatform::RunSaverEvents(SaverWindow& window) { return display_->RunEvents(window); }

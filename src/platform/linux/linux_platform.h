@@ -34,6 +34,9 @@ class LinuxPlatform final : public Platform {
   SaverHosting* Hosting() override { return &hosting_; }
 
  private:
+  // The saver on the display the session offers; nothing, with `problem` saying why, without one.
+  std::unique_ptr<SaverDisplay> OpenSaverDisplay(std::string& problem);
+
   std::string argument_text_;
   InstanceLock lock_;
   KeyFileStore settings_;

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <random>
 
+#include "platform/linux/deferred_signals.h"
 #include "platform/linux/unique_fd.h"
 #include "platform/linux/user_folders.h"
 
@@ -65,22 +66,92 @@ bool WriteAll(int fd, std::string_view contents) {
   return true;
 }
 
-// Creates a new file of a name of its own beside `name`; sets `temp_name`.
-UniqueFd CreateBeside(int folder, const std::string& name, mode_t mode, std::string& temp_name) {
+// A name of the folder's that nothing else has: hidden, and marked as this file's.
+std::string TempName(const std::string& name, std::random_device& random) {
+  char suffix[16];
+  std::snprintf(suffix, sizeof suffix, ".%08x", static_cast<unsigned>(random()));
+  return "." + name + suffix;
+}
+
+// Why the user's file may not be replaced: the user took away its write permission, or may not
+// write it at all. Root may write anything, so the permission bits speak for the user there.
+std::optional<std::string> WriteProtection(int folder, const std::string& name,
+                                           const struct stat& existing) {
+  if ((existing.st_mode & S_IWUSR) == 0) {
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(existing.st_mode & 07777));
+    return std::string("it is write-protected (mode ") + mode + ")";
+  }
+  if (faccessat(folder, name.c_str(), W_OK, AT_EACCESS) != 0) return std::strerror(errno);
+  return std::nullopt;
+}
+
+// Makes a renamed or linked name survive a power cut. The new contents are in place whatever
+// this gives: every later start reads them, so a failure here is no failed save.
+void SyncFolder(int folder) {
+  const UniqueFd readable(openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (readable) fsync(readable.Get());
+}
+
+// Gives the written file `file` the name `name`, replacing what is there. A link cannot replace a
+// name, so an existing file is replaced by a rename from a fresh hidden name. False with errno
+// set on failure, with nothing left behind.
+bool LinkInPlace(int file, int folder, const std::string& name, bool exists) {
+  // By its path under /proc: linking the descriptor itself needs a capability users lack.
+  const std::string source = "/proc/self/fd/" + std::to_string(file);
+  const DeferredSignals deferred;
+  if (!exists) {
+    if (linkat(AT_FDCWD, source.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      return true;
+    }
+    if (errno != EEXIST) return false;
+  }
   std::random_device random;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    char suffix[16];
-    std::snprintf(suffix, sizeof suffix, ".%08x", static_cast<unsigned>(random()));
-    temp_name = name + suffix;
-    UniqueFd fd(openat(folder, temp_name.c_str(),
-                       O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
-    if (fd || errno != EEXIST) return fd;
+    const std::string temp_name = TempName(name, random);
+    if (linkat(AT_FDCWD, source.c_str(), folder, temp_name.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+      if (errno == EEXIST) continue;
+      return false;
+    }
+    if (renameat(folder, temp_name.c_str(), folder, name.c_str()) == 0) return true;
+    const int error = errno;
+    unlinkat(folder, temp_name.c_str(), 0);
+    errno = error;
+    return false;
   }
-  return UniqueFd();
+  return false;
+}
+
+// Where unnamed files cannot be made or linked: a hidden file of a name of its own, written and
+// renamed over `name`. Nothing ends the program meanwhile, so it never leaves that name behind.
+// A replaced file's permission bits are in `keep_mode`. False with errno set on failure.
+bool ReplaceThroughNamedFile(int folder, const std::string& name, std::optional<mode_t> keep_mode,
+                             std::string_view contents) {
+  const DeferredSignals deferred;
+  std::random_device random;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string temp_name = TempName(name, random);
+    const UniqueFd temp(openat(folder, temp_name.c_str(),
+                               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                               keep_mode ? 0600 : 0666));
+    if (!temp) {
+      if (errno == EEXIST) continue;
+      return false;
+    }
+    if ((!keep_mode || fchmod(temp.Get(), *keep_mode) == 0) && WriteAll(temp.Get(), contents) &&
+        fsync(temp.Get()) == 0 && renameat(folder, temp_name.c_str(), folder, name.c_str()) == 0) {
+      return true;
+    }
+    const int error = errno;
+    unlinkat(folder, temp_name.c_str(), 0);
+    errno = error;
+    return false;
+  }
+  return false;
 }
 
 // Writes `contents` as the file `name` of the open folder, replacing it at once; a reason on
-// failure.
+// failure. The new contents stay out of sight until they are complete and on the disk.
 std::optional<std::string> ReplaceIn(int folder, const std::string& name,
                                      std::string_view contents) {
   struct stat existing {};
@@ -88,18 +159,28 @@ std::optional<std::string> ReplaceIn(int folder, const std::string& name,
   if (exists && !S_ISREG(existing.st_mode)) {
     return std::string("it is ") + KindOf(existing.st_mode) + ", not a regular file";
   }
-  // A new file gets the usual permissions less the umask; a replaced one keeps its own.
-  std::string temp_name;
-  const UniqueFd temp = CreateBeside(folder, name, exists ? 0600 : 0666, temp_name);
-  if (!temp) return std::strerror(errno);
-  if ((!exists || fchmod(temp.Get(), existing.st_mode & 0777) == 0) &&
-      WriteAll(temp.Get(), contents) && fsync(temp.Get()) == 0 &&
-      renameat(folder, temp_name.c_str(), folder, name.c_str()) == 0) {
-    return std::nullopt;
+  if (exists) {
+    if (auto protection = WriteProtection(folder, name, existing)) return protection;
   }
-  const int error = errno;
-  unlinkat(folder, temp_name.c_str(), 0);
-  return std::strerror(error);
+  // A new file gets the usual permissions less the umask; a replaced one keeps its own, and is
+  // the user's alone until it has them.
+  const std::optional<mode_t> keep_mode =
+      exists ? std::optional<mode_t>(existing.st_mode & 0777) : std::nullopt;
+
+  // An unnamed file is linked by its path under /proc; without /proc, or where the file system
+  // has no unnamed files, a named one does.
+  UniqueFd file;
+  if (access("/proc/self/fd", F_OK) == 0) {
+    file = UniqueFd(openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, exists ? 0600 : 0666));
+    if (!file && errno != EOPNOTSUPP && errno != EISDIR) return std::strerror(errno);
+  }
+  const bool replaced = file ? (!keep_mode || fchmod(file.Get(), *keep_mode) == 0) &&
+                                   WriteAll(file.Get(), contents) && fsync(file.Get()) == 0 &&
+                                   LinkInPlace(file.Get(), folder, name, exists)
+                             : ReplaceThroughNamedFile(folder, name, keep_mode, contents);
+  if (!replaced) return std::strerror(errno);
+  SyncFolder(folder);
+  return std::nullopt;
 }
 
 }  // namespace

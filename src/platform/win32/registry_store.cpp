@@ -1,12 +1,14 @@
 #include "platform/win32/registry_store.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <vector>
 
 #include "platform/win32/system_error.h"
 #include "platform/win32/wide_text.h"
 #include "settings/quoted.h"
+#include "settings/setting_keys.h"
 
 namespace kiv::win32 {
 namespace {
@@ -44,6 +46,18 @@ std::optional<std::wstring> TextOfData(const std::vector<BYTE>& data, DWORD size
 }
 
 char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// The values the program reads. Any other value under the key, one it only writes for the
+// original's sake or another program's, is judged by nobody: whatever it holds, it keeps the
+// program from nothing.
+constexpr std::array kReadNames{kLineWidthKey, kDrawModeKey, kInitKey};
+
+bool IsRead(std::string_view name) {
+  return std::any_of(kReadNames.begin(), kReadNames.end(), [name](std::string_view read) {
+    return std::equal(name.begin(), name.end(), read.begin(), read.end(),
+                      [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
+  });
+}
 
 LSTATUS SetText(HKEY key, std::string_view name, std::string_view text) {
   const std::wstring wide = Widen(text);
@@ -86,6 +100,7 @@ std::optional<std::string> RegistryStore::ReadValues(HKEY key) {
   std::vector<wchar_t> name(longest_name + 1);
   std::vector<BYTE> data(kLongestData);
   std::map<std::string, std::string, NameLess> values;
+  std::map<std::string, RawValue, NameLess> others;
   for (DWORD index = 0; status == ERROR_SUCCESS && index < count; ++index) {
     DWORD name_length = static_cast<DWORD>(name.size());
     DWORD size = static_cast<DWORD>(data.size());
@@ -100,26 +115,35 @@ std::optional<std::string> RegistryStore::ReadValues(HKEY key) {
     }
     if (status != ERROR_SUCCESS) break;
     std::string value_name = Narrow(std::wstring_view(name.data(), name_length));
+    std::optional<std::string> problem;
+    std::optional<std::wstring> text;
     const std::string setting = "the setting " + Quoted(value_name) + " in " + Location();
     if (type != REG_SZ) {
-      return setting + " is not a text value (REG_SZ); delete it or store it as text.";
+      problem = setting + " is not a text value (REG_SZ); delete it or store it as text.";
+    } else if (too_long) {
+      problem = setting + " is " + std::to_string(size) +
+                " bytes long, more than a setting can be (" + std::to_string(kLongestData) +
+                " bytes); delete it or store a shorter text.";
+    } else if (text = TextOfData(data, size); !text) {
+      problem = setting +
+                " has a zero character inside its text, so where the text ends is unclear; "
+                "store it again without it.";
     }
-    if (too_long) {
-      return setting + " is " + std::to_string(size) + " bytes long, more than a setting can be (" +
-             std::to_string(kLongestData) + " bytes); delete it or store a shorter text.";
+    if (!problem) {
+      values[std::move(value_name)] = Narrow(*text);
+      continue;
     }
-    const std::optional<std::wstring> text = TextOfData(data, size);
-    if (!text) {
-      return setting +
-             " has a zero character inside its text, so where the text ends is unclear; store it "
-             "again without it.";
-    }
-    values[std::move(value_name)] = Narrow(*text);
+    if (IsRead(value_name)) return problem;
+    // Kept as it is, to be put back should a save that replaces it fail.
+    RawValue raw{type, {}, !too_long};
+    if (raw.whole) raw.data.assign(data.begin(), data.begin() + size);
+    others[std::move(value_name)] = std::move(raw);
   }
   if (status != ERROR_SUCCESS) {
     return "cannot read the settings in " + Location() + ": " + SystemErrorText(status) + ".";
   }
   values_ = std::move(values);
+  others_ = std::move(others);
   return std::nullopt;
 }
 
@@ -146,17 +170,28 @@ std::optional<std::string> RegistryStore::Save(std::span<const SettingValue> val
       return problem;
     }
   }
-  for (const SettingValue& value : values) values_[std::string(value.key)] = value.text;
+  for (const SettingValue& value : values) {
+    values_[std::string(value.key)] = value.text;
+    others_.erase(std::string(value.key));
+  }
   return std::nullopt;
 }
 
 bool RegistryStore::Restore(HKEY key, std::span<const SettingValue> values, std::size_t count) {
   bool restored = true;
   for (std::size_t i = 0; i < count; ++i) {
-    const auto earlier = values_.find(values[i].key);
-    const LSTATUS status = earlier == values_.end()
-                               ? RegDeleteValueW(key, Widen(values[i].key).c_str())
-                               : SetText(key, values[i].key, earlier->second);
+    const std::wstring name = Widen(values[i].key);
+    LSTATUS status = ERROR_SUCCESS;
+    if (const auto text = values_.find(values[i].key); text != values_.end()) {
+      status = SetText(key, values[i].key, text->second);
+    } else if (const auto raw = others_.find(values[i].key); raw == others_.end()) {
+      status = RegDeleteValueW(key, name.c_str());
+    } else if (raw->second.whole) {
+      status = RegSetValueExW(key, name.c_str(), 0, raw->second.type, raw->second.data.data(),
+                              static_cast<DWORD>(raw->second.data.size()));
+    } else {
+      restored = false;  // too long to have been kept
+    }
     restored = restored && status == ERROR_SUCCESS;
   }
   return restored;

@@ -4,13 +4,15 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/settings_store.h"
 
 namespace kiv::win32 {
 
-// The settings as text values (REG_SZ) of one registry key, read once when opened. A save writes
-// its values one by one and puts back the earlier ones when a write fails.
+// The settings as text values (REG_SZ) of one registry key, read once when opened. Only the
+// values the program reads must be text; others are kept as they are. A save writes its values
+// one by one and puts back the earlier ones when a write fails.
 class RegistryStore final : public SettingsStore {
  public:
   // `root_name` is how the user knows `root`, such as "HKEY_CURRENT_USER".
@@ -35,6 +37,14 @@ class RegistryStore final : public SettingsStore {
     bool operator()(std::string_view a, std::string_view b) const;
   };
   std::map<std::string, std::string, NameLess> values_;
+  // Values that are no setting's text, which the program never reads: their kind and data as
+  // read, unless they were too long to keep whole.
+  struct RawValue {
+    DWORD type;
+    std::vector<BYTE> data;
+    bool whole;
+  };
+  std::map<std::string, RawValue, NameLess> others_;
   bool opened_ = false;
 };
 

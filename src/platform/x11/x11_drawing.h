@@ -8,16 +8,14 @@
 #include <cstdint>
 
 #include "platform/colour.h"
+#include "platform/linux/desktop_defaults.h"
 
 // What the saver's X windows, its own and a host's, share in how they draw.
 
 namespace kiv::x11 {
 
-// The window's background before a mode sets one: the light grey of the desktop's own windows.
-inline constexpr Colour kDefaultBackground = Rgb(0xF6, 0xF5, 0xF4);
-
-// Twips per pixel that the forms runtime reports: X states sizes in pixels.
-inline constexpr std::int32_t kTwipsPerPixel = 15;
+using linux_desktop::kDefaultBackground;
+using linux_desktop::kTwipsPerPixel;
 
 // X coordinates are 16-bit; points far outside the window are pulled to that range.
 inline short ToCoordinate(float value) {

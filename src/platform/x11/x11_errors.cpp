@@ -1,6 +1,9 @@
 #include "platform/x11/x11_errors.h"
 
+#include <cstdio>
 #include <cstdlib>
+
+#include "settings/quoted.h"
 
 namespace kiv::x11 {
 namespace {
@@ -14,6 +17,13 @@ int KeepError(Display*, XErrorEvent* error) {
 
 int SayNothing(Display*) { return 0; }
 
+// Ends the program at once: exit's clean-up could reach for the lost connection again.
+int SayLostAndEnd(Display* display) {
+  std::fprintf(stderr, "kivsaver: lost the connection to the X display %s.\n",
+               Quoted(DisplayString(display)).c_str());
+  std::_Exit(1);
+}
+
 void ExitQuietly(Display*, void*) { std::_Exit(0); }
 
 }  // namespace
@@ -26,6 +36,8 @@ std::optional<XErrorEvent> TakeXError(Display* display) {
   first_error.reset();
   return error;
 }
+
+void EndWithOneLineWhenDisconnected() { XSetIOErrorHandler(SayLostAndEnd); }
 
 void EndQuietlyWhenDisconnected(Display* display) {
   // The handler replaces the message Xlib would print; the exit handler replaces its exit(1).

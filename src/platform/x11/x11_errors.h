@@ -14,6 +14,11 @@ void KeepXErrors();
 // The first error kept since the last call, once the server has answered every request so far.
 std::optional<XErrorEvent> TakeXError(Display* display);
 
+// Ends the program with status 1 and one line naming the display when the connection to it is
+// lost, whichever display it was: the X server has ended, and Xlib's own message would not say
+// which program it stopped. It replaces whatever handled that before, GTK's too.
+void EndWithOneLineWhenDisconnected();
+
 // Ends the program with status 0 and no message when the connection to the display is lost:
 // a host that ends its session takes the display with it.
 void EndQuietlyWhenDisconnected(Display* display);

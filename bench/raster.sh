@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Measures the software renderer against the X server's own software drawing, in the same run on
+# a 1920x1080x24 Xvfb: segments per second of the same recorded figures at pens 1, 10 and 100 in
+# both modes, drawn by PixelCanvas into memory and by the X11 adapter of a host's window (each
+# replay ended by XSync); and the full-screen clear against memset of the same buffer. Medians of
+# 5 repetitions. KIV_BENCH_BUILD=DIR builds in DIR instead of the bench preset's own folder.
+# About 2 minutes after the build.
+set -euo pipefail
+
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+WORK=$(mktemp -d)
+XVFB_PID=
+cleanup() {
+  if [ -n "$XVFB_PID" ]; then kill "$XVFB_PID" 2>/dev/null || true; fi
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "raster.sh: $*" >&2
+  exit 1
+}
+
+BUILD=${KIV_BENCH_BUILD:-$ROOT/build/bench}
+cd "$ROOT"
+if ! { cmake --preset bench -B "$BUILD" && cmake --build "$BUILD" -j2 --target kiv_bench_raster; } \
+  >"$WORK/build.log" 2>&1; then
+  cat "$WORK/build.log"
+  fail "build failed"
+fi
+
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$WORK/display" \
+  >"$WORK/xvfb.log" 2>&1 &
+XVFB_PID=$!
+for ((i = 0; i < 100; i++)); do
+  [ -s "$WORK/display" ] && break
+  sleep 0.1
+done
+[ -s "$WORK/display" ] || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
+export DISPLAY=":$(cat "$WORK/display")"
+
+"$BUILD/kiv_bench_raster" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+  --benchmark_out="$WORK/raster.json" --benchmark_out_format=json
+
+python3 - "$WORK/raster.json" <<'PY'
+import json, sys
+
+medians = {}
+for run in json.load(open(sys.argv[1]))["benchmarks"]:
+    if run.get("aggregate_name") == "median":
+        medians[run["run_name"]] = run
+
+print()
+print(f"{'pen':>4} {'mode':>4} {'segments':>8} {'PixelCanvas seg/s':>18} {'Xvfb seg/s':>12} {'ratio':>7}")
+for mode in (1, 2):
+    for pen in (1, 10, 100):
+        ours = medians[f"BM_PixelCanvas/pen:{pen}/mode:{mode}/real_time"]
+        server = medians[f"BM_XServer/pen:{pen}/mode:{mode}/real_time"]
+        print(f"{pen:>4} {mode:>4} {ours['segments']:>8.0f} {ours['items_per_second']:>18,.0f} "
+              f"{server['items_per_second']:>12,.0f} "
+              f"{ours['items_per_second'] / server['items_per_second']:>7.1f}")
+clear = medians["BM_Clear"]["real_time"]
+memset = medians["BM_Memset"]["real_time"]
+print(f"full-screen clear {clear:.0f} us, memset {memset:.0f} us: {clear / memset:.2f} x memset")
+PY

@@ -1,0 +1,200 @@
+// The software renderer against the X server's own drawing: the same recorded figures drawn by
+// PixelCanvas into memory and by the X11 adapter of a host's window on the X display ($DISPLAY,
+// a 1920x1080 Xvfb in bench/raster.sh), in the same run; and the full-screen clear against
+// memset of the same buffer.
+
+#include <X11/Xlib.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/seeded_random.h"
+#include "platform/x11/x11_host_window.h"
+#include "raster/pixel_canvas.h"
+#include "saver/figure_renderer.h"
+#include "saver/saver_setup.h"
+
+namespace {
+
+constexpr int kWidth = 1920;
+constexpr int kHeight = 1080;
+constexpr int kTwips = 15;
+constexpr int kFigures = 4;
+constexpr std::uint32_t kSeed = 7;
+
+// One call the figures make on their canvas, kept to be made again.
+struct Call {
+  enum class Kind { kRasterOp, kBackColour, kDrawWidth, kClear, kLine } kind;
+  float x0 = 0;
+  float y0 = 0;
+  float x1 = 0;
+  float y1 = 0;
+  std::int32_t value = 0;
+};
+
+class RecordingCanvas final : public kiv::Canvas {
+ public:
+  void SetRasterOp(kiv::RasterOp op) override {
+    calls.push_back({Call::Kind::kRasterOp, 0, 0, 0, 0, static_cast<std::int32_t>(op)});
+  }
+  void SetBackColour(kiv::Colour colour) override {
+    calls.push_back({Call::Kind::kBackColour, 0, 0, 0, 0, colour});
+  }
+  void SetDrawWidth(std::int16_t pixels) override {
+    width_ = pixels;
+    calls.push_back({Call::Kind::kDrawWidth, 0, 0, 0, 0, pixels});
+  }
+  std::int16_t DrawWidth() const override { return width_; }
+  void Clear() override { calls.push_back({Call::Kind::kClear}); }
+  void Line(float x0, float y0, float x1, float y1, kiv::Colour colour) override {
+    calls.push_back({Call::Kind::kLine, x0, y0, x1, y1, colour});
+    ++segments;
+  }
+
+  std::vector<Call> calls;
+  std::int64_t segments = 0;
+
+ private:
+  std::int16_t width_ = 1;
+};
+
+// The first figures of a fixed seed at 1920x1080 with this pen and mode, recorded once.
+const RecordingCanvas& Figures(std::int16_t pen, std::int16_t mode) {
+  static std::map<std::pair<int, int>, RecordingCanvas> recorded;
+  const auto key = std::pair{int{pen}, int{mode}};
+  auto found = recorded.find(key);
+  if (found != recorded.end()) return found->second;
+  RecordingCanvas& canvas = recorded[key];
+  kiv::SaverState state;
+  kiv::SetUpForScreen(state, {kWidth * kTwips, kHeight * kTwips, kTwips, kTwips});
+  kiv::ApplyDrawingSettings(canvas, pen, mode);
+  kiv::SeededRandom random(kSeed);
+  for (int figure = 0; figure < kFigures; ++figure) kiv::DrawFigure(state, canvas, random);
+  return canvas;
+}
+
+void Replay(const std::vector<Call>& calls, kiv::Canvas& canvas) {
+  for (const Call& call : calls) {
+    switch (call.kind) {
+      case Call::Kind::kRasterOp:
+        canvas.SetRasterOp(static_cast<kiv::RasterOp>(call.value));
+        break;
+      case Call::Kind::kBackColour:
+        canvas.SetBackColour(call.value);
+        break;
+      case Call::Kind::kDrawWidth:
+        canvas.SetDrawWidth(static_cast<std::int16_t>(call.value));
+        break;
+      case Call::Kind::kClear:
+        canvas.Clear();
+        break;
+      case Call::Kind::kLine:
+        canvas.Line(call.x0, call.y0, call.x1, call.y1, call.value);
+        break;
+    }
+  }
+}
+
+std::vector<std::uint32_t>& Screen() {
+  static std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kWidth) * kHeight);
+  return pixels;
+}
+
+void Label(benchmark::State& state, const RecordingCanvas& figures) {
+  state.SetItemsProcessed(state.iterations() * figures.segments);
+  state.counters["segments"] = static_cast<double>(figures.segments);
+}
+
+void BM_PixelCanvas(benchmark::State& state) {
+  const RecordingCanvas& figures =
+      Figures(static_cast<std::int16_t>(state.range(0)), static_cast<std::int16_t>(state.range(1)));
+  kiv::raster::PixelCanvas canvas(kiv::kBlack);
+  canvas.Retarget({Screen().data(), kWidth, kHeight, kWidth});
+  for (auto _ : state) {
+    Replay(figures.calls, canvas);
+    benchmark::DoNotOptimize(Screen().data());
+    benchmark::ClobberMemory();
+  }
+  Label(state, figures);
+}
+
+// A full-screen window of the X display, drawn as a host's window is.
+struct ServerWindow {
+  Display* display = nullptr;
+  std::unique_ptr<kiv::x11::X11HostWindow> canvas;
+  std::string problem;
+
+  ServerWindow() {
+    display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+      problem = "no X display";
+      return;
+    }
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    const Window window =
+        XCreateWindow(display, DefaultRootWindow(display), 0, 0, kWidth, kHeight, 0, CopyFromParent,
+                      InputOutput, CopyFromParent, CWOverrideRedirect, &attributes);
+    XMapRaised(display, window);
+    XSync(display, False);
+    canvas = kiv::x11::X11HostWindow::Open(display, window, problem);
+  }
+};
+
+void BM_XServer(benchmark::State& state) {
+  static ServerWindow server;
+  if (!server.canvas) {
+    state.SkipWithError(server.problem.c_str());
+    return;
+  }
+  const RecordingCanvas& figures =
+      Figures(static_cast<std::int16_t>(state.range(0)), static_cast<std::int16_t>(state.range(1)));
+  for (auto _ : state) {
+    Replay(figures.calls, *server.canvas);
+    XSync(server.display, False);
+  }
+  Label(state, figures);
+}
+
+void BM_Clear(benchmark::State& state) {
+  kiv::raster::PixelCanvas canvas(kiv::Rgb(0x12, 0x34, 0x56));
+  canvas.Retarget({Screen().data(), kWidth, kHeight, kWidth});
+  for (auto _ : state) {
+    canvas.Clear();
+    benchmark::DoNotOptimize(Screen().data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * kWidth * kHeight * 4);
+}
+
+void BM_Memset(benchmark::State& state) {
+  for (auto _ : state) {
+    std::memset(Screen().data(), 0x5A, Screen().size() * sizeof(std::uint32_t));
+    benchmark::DoNotOptimize(Screen().data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * kWidth * kHeight * 4);
+}
+
+// Pens 1, 10 and 100 in mode 1 (copy pen on black) and mode 2 (merge pen not on white).
+void Pens(benchmark::internal::Benchmark* benchmark) {
+  benchmark->ArgNames({"pen", "mode"})
+      ->ArgsProduct({{1, 10, 100}, {1, 2}})
+      ->UseRealTime()
+      ->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_PixelCanvas)->Apply(Pens);
+BENCHMARK(BM_XServer)->Apply(Pens);
+BENCHMARK(BM_Clear)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Memset)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,238 @@
+#include "platform/wayland/output_surface.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "platform/linux/desktop_defaults.h"
+
+namespace kiv::wayland {
+namespace {
+
+using linux_desktop::kTwipsPerPixel;
+
+constexpr auto kIgnore = [](auto...) {};
+
+// Enough that the compositor can show one picture and hold another while the next is drawn.
+constexpr std::size_t kMostBuffers = 3;
+// The saver's figures are 16-bit: a side beyond this cannot be drawn on.
+constexpr int kLargestSide = 32767;
+
+constexpr std::uint32_t kScaleVersion = 2;          // wl_output.scale and done
+constexpr std::uint32_t kOutputReleaseVersion = 3;  // wl_output.release
+constexpr std::uint32_t kBufferScaleVersion = 3;    // wl_surface.set_buffer_scale
+constexpr std::uint32_t kDamageBufferVersion = 4;   // wl_surface.damage_buffer
+
+}  // namespace
+
+OutputSurface::OutputSurface(const OutputContext& context, std::uint32_t name, wl_output* output)
+    : context_(context), name_(name), output_(output), run_(*context.figures, *context.random) {
+  static const wl_output_listener listener{.geometry = &OutputSurface::Geometry,
+                                           .mode = kIgnore,
+                                           .done = &OutputSurface::Done,
+                                           .scale = &OutputSurface::Scale,
+                                           .name = kIgnore,
+                                           .description = kIgnore};
+  wl_output_add_listener(output_, &listener, this);
+  // Without done events the output never says when its description is complete.
+  if (wl_output_get_version(output_) < kScaleVersion) CreateSurface();
+}
+
+OutputSurface::~OutputSurface() {
+  Close();
+  if (layout_ != nullptr) zxdg_output_v1_destroy(layout_);
+  if (wl_output_get_version(output_) >= kOutputReleaseVersion) {
+    wl_output_release(output_);
+  } else {
+    wl_output_destroy(output_);
+  }
+}
+
+void OutputSurface::FollowLayout(zxdg_output_manager_v1* manager) {
+  if (layout_ != nullptr) return;
+  static const zxdg_output_v1_listener listener{.logical_position = &OutputSurface::LogicalPosition,
+                                                .logical_size = kIgnore,
+                                                .done = kIgnore,
+                                                .name = kIgnore,
+                                                .description = kIgnore};
+  layout_ = zxdg_output_manager_v1_get_xdg_output(manager, output_);
+  zxdg_output_v1_add_listener(layout_, &listener, this);
+}
+
+void OutputSurface::Geometry(void* data, wl_output*, std::int32_t x, std::int32_t y, std::int32_t,
+                             std::int32_t, std::int32_t, const char*, const char*, std::int32_t) {
+  auto* self = static_cast<OutputSurface*>(data);
+  if (self->layout_position_) return;
+  self->left_ = x;
+  self->top_ = y;
+}
+
+void OutputSurface::LogicalPosition(void* data, zxdg_output_v1*, std::int32_t x, std::int32_t y) {
+  auto* self = static_cast<OutputSurface*>(data);
+  self->layout_position_ = true;
+  self->left_ = x;
+  self->top_ = y;
+}
+
+void OutputSurface::Scale(void* data, wl_output*, std::int32_t factor) {
+  static_cast<OutputSurface*>(data)->pending_scale_ = std::max(factor, 1);
+}
+
+void OutputSurface::Done(void* data, wl_output*) {
+  auto* self = static_cast<OutputSurface*>(data);
+  const bool rescaled = self->pending_scale_ != self->scale_;
+  self->scale_ = self->pending_scale_;
+  if (self->surface_ == nullptr && !self->closed_) {
+    self->CreateSurface();
+  } else if (rescaled) {
+    self->Fit();
+  }
+}
+
+void OutputSurface::CreateSurface() {
+  surface_ = wl_compositor_create_surface(context_.compositor);
+  // Nothing behind the saver needs drawing, and the compositor may skip it.
+  wl_region* const everything = wl_compositor_create_region(context_.compositor);
+  wl_region_add(everything, 0, 0, std::numeric_limits<std::int32_t>::max(),
+                std::numeric_limits<std::int32_t>::max());
+  wl_surface_set_opaque_region(surface_, everything);
+  wl_region_destroy(everything);
+
+  layer_ = zwlr_layer_shell_v1_get_layer_surface(context_.layer_shell, surface_, output_,
+                                                 ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, "kivsaver");
+  static const zwlr_layer_surface_v1_listener listener{.configure = &OutputSurface::Configure,
+                                                       .closed = &OutputSurface::Closed};
+  zwlr_layer_surface_v1_add_listener(layer_, &listener, this);
+  zwlr_layer_surface_v1_set_anchor(
+      layer_, ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP | ZWLR_LAYER_SURFACE_V1_ANCHOR_BOTTOM |
+                  ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT | ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT);
+  // Size 0 on both axes, anchored to all edges: the whole output, whatever size it has.
+  zwlr_layer_surface_v1_set_size(layer_, 0, 0);
+  // Over the panels too, which other surfaces keep free.
+  zwlr_layer_surface_v1_set_exclusive_zone(layer_, -1);
+  // "exclusive" from version 4 on, and true before it: the same value.
+  zwlr_layer_surface_v1_set_keyboard_interactivity(
+      layer_, ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_EXCLUSIVE);
+  // The first commit has no buffer: the compositor answers with the size.
+  wl_surface_commit(surface_);
+}
+
+void OutputSurface::Configure(void* data, zwlr_layer_surface_v1* layer, std::uint32_t serial,
+                              std::uint32_t width, std::uint32_t height) {
+  auto* self = static_cast<OutputSurface*>(data);
+  zwlr_layer_surface_v1_ack_configure(layer, serial);
+  self->configured_ = true;
+  if (width == self->logical_width_ && height == self->logical_height_) return;
+  self->logical_width_ = width;
+  self->logical_height_ = height;
+  self->Fit();
+}
+
+void OutputSurface::Fit() {
+  if (surface_ == nullptr || !configured_) return;
+  const std::int64_t width = std::int64_t{logical_width_} * scale_;
+  const std::int64_t height = std::int64_t{logical_height_} * scale_;
+  if (width > kLargestSide || height > kLargestSide) {
+    context_.fail("an output is " + std::to_string(width) + "x" + std::to_string(height) +
+                  " pixels, larger than 32767 on a side, which cannot be drawn on.");
+    return;
+  }
+  width_ = static_cast<int>(width);
+  height_ = static_cast<int>(height);
+  if (width_ == 0 || height_ == 0) return;
+  // As a saver started on an output of this size: the figures begin again.
+  run_.Fit({width_ * kTwipsPerPixel, height_ * kTwipsPerPixel, kTwipsPerPixel, kTwipsPerPixel});
+  if (wl_surface_get_version(surface_) >= kBufferScaleVersion) {
+    wl_surface_set_buffer_scale(surface_, scale_);
+  }
+  // A new size needs a picture of that size at once, before the next frame.
+  if (shown_) {
+    if (ShmBuffer* const buffer = FreeBuffer()) {
+      context_.pixels->Retarget(buffer->Pixels());
+      context_.pixels->Clear();
+      Present(*buffer);
+    }
+  }
+}
+
+void OutputSurface::Show() {
+  shown_ = true;
+  Fit();
+}
+
+bool OutputSurface::DrawIfDue() {
+  if (!frame_due_ || width_ == 0 || height_ == 0) return false;
+  ShmBuffer* const buffer = FreeBuffer();
+  // The compositor still holds every picture: the frame waits until it lets one go.
+  if (buffer == nullptr) return false;
+  frame_due_ = false;
+  context_.pixels->Retarget(buffer->Pixels());
+  run_.DrawNextFigure();
+  Present(*buffer);
+  return true;
+}
+
+ShmBuffer* OutputSurface::FreeBuffer() {
+  // Pictures of an earlier size go once the compositor has let them go.
+  std::erase_if(buffers_, [this](const std::unique_ptr<ShmBuffer>& buffer) {
+    return !buffer->Busy() &&
+           (buffer->Pixels().width != width_ || buffer->Pixels().height != height_);
+  });
+  for (const auto& buffer : buffers_) {
+    if (!buffer->Busy()) return buffer.get();
+  }
+  if (buffers_.size() >= kMostBuffers) return nullptr;
+  std::string problem;
+  auto buffer = ShmBuffer::Create(context_.shm, width_, height_, problem);
+  if (!buffer) {
+    context_.fail(problem);
+    return nullptr;
+  }
+  buffers_.push_back(std::move(buffer));
+  return buffers_.back().get();
+}
+
+void OutputSurface::Present(ShmBuffer& buffer) {
+  buffer.AttachTo(surface_);
+  if (wl_surface_get_version(surface_) >= kDamageBufferVersion) {
+    wl_surface_damage_buffer(surface_, 0, 0, width_, height_);
+  } else {
+    wl_surface_damage(surface_, 0, 0, std::numeric_limits<std::int32_t>::max(),
+                      std::numeric_limits<std::int32_t>::max());
+  }
+  if (frame_ == nullptr) {
+    static const wl_callback_listener listener{.done = &OutputSurface::FrameDone};
+    frame_ = wl_surface_frame(surface_);
+    wl_callback_add_listener(frame_, &listener, this);
+  }
+  wl_surface_commit(surface_);
+}
+
+void OutputSurface::FrameDone(void* data, wl_callback* callback, std::uint32_t) {
+  auto* self = static_cast<OutputSurface*>(data);
+  wl_callback_destroy(callback);
+  self->frame_ = nullptr;
+  self->frame_due_ = true;
+}
+
+void OutputSurface::Closed(void* data, zwlr_layer_surface_v1*) {
+  static_cast<OutputSurface*>(data)->Close();
+}
+
+void OutputSurface::Close() {
+  if (surface_ == nullptr) return;
+  context_.surface_gone(surface_);
+  closed_ = true;
+  configured_ = false;
+  if (frame_ != nullptr) wl_callback_destroy(frame_);
+  frame_ = nullptr;
+  frame_due_ = false;
+  buffers_.clear();
+  zwlr_layer_surface_v1_destroy(layer_);
+  wl_surface_destroy(surface_);
+  layer_ = nullptr;
+  surface_ = nullptr;
+  width_ = 0;
+  height_ = 0;
+}
+
+}  // namespace kiv::wayland

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <wayland-client.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/canvas.h"
+#include "platform/random_source.h"
+#include "platform/wayland/layer_shell_protocol.h"
+#include "platform/wayland/shm_buffer.h"
+#include "raster/pixel_canvas.h"
+#include "saver/figure_run.h"
+#include "xdg-output-unstable-v1-client-protocol.h"
+
+namespace kiv::wayland {
+
+// What every output's surface takes from the saver's connection to the compositor.
+struct OutputContext {
+  wl_compositor* compositor = nullptr;
+  wl_shm* shm = nullptr;
+  zwlr_layer_shell_v1* layer_shell = nullptr;
+  // The one canvas all pictures are drawn with, pointed at the picture being drawn, and the
+  // saver's surface that draws the figures through it.
+  raster::PixelCanvas* pixels = nullptr;
+  Canvas* figures = nullptr;
+  RandomSource* random = nullptr;
+  // Called when the saver cannot go on: a picture that cannot be had or drawn on.
+  std::function<void(std::string problem)> fail;
+  // Called just before a surface goes, so that nothing keeps it.
+  std::function<void(wl_surface* surface)> surface_gone;
+};
+
+// One output and the saver's overlay surface on it: its own run of figures, sized in the output's
+// buffer pixels, one figure for each frame the compositor asks for.
+class OutputSurface {
+ public:
+  OutputSurface(const OutputContext& context, std::uint32_t name, wl_output* output);
+  OutputSurface(const OutputSurface&) = delete;
+  OutputSurface& operator=(const OutputSurface&) = delete;
+  ~OutputSurface();
+
+  std::uint32_t Name() const { return name_; }
+  void FollowLayout(zxdg_output_manager_v1* manager);
+
+  // The surface, once the output has told its scale; nothing after the compositor closed it.
+  wl_surface* Surface() const { return surface_; }
+  bool AwaitingSize() const { return surface_ != nullptr && !configured_; }
+  // The size in buffer pixels, 0 by 0 until the compositor gives one.
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  // The output's top left corner in the compositor's layout.
+  wl_fixed_t Left() const { return wl_fixed_from_int(left_); }
+  wl_fixed_t Top() const { return wl_fixed_from_int(top_); }
+
+  // From now on the surface shows the saver: the background at once, figures at each frame.
+  void Show();
+  // Draws the next figure when the compositor has asked for a frame and a buffer is free; whether
+  // it did.
+  bool DrawIfDue();
+  // The compositor will not show the surface again: it goes, the output stays known.
+  void Close();
+
+ private:
+  static void Geometry(void* data, wl_output* output, std::int32_t x, std::int32_t y,
+                       std::int32_t physical_width, std::int32_t physical_height,
+                       std::int32_t subpixel, const char* make, const char* model,
+                       std::int32_t transform);
+  static void Scale(void* data, wl_output* output, std::int32_t factor);
+  static void Done(void* data, wl_output* output);
+  static void LogicalPosition(void* data, zxdg_output_v1* output, std::int32_t x, std::int32_t y);
+  static void Configure(void* data, zwlr_layer_surface_v1* layer, std::uint32_t serial,
+                        std::uint32_t width, std::uint32_t height);
+  static void Closed(void* data, zwlr_layer_surface_v1* layer);
+  static void FrameDone(void* data, wl_callback* callback, std::uint32_t time);
+
+  void CreateSurface();
+  void Fit();
+  ShmBuffer* FreeBuffer();
+  void Present(ShmBuffer& buffer);
+
+  OutputContext context_;
+  std::uint32_t name_;
+  wl_output* output_;
+  zxdg_output_v1* layout_ = nullptr;
+  std::int32_t pending_scale_ = 1;
+  std::int32_t scale_ = 1;
+  std::int32_t left_ = 0;
+  std::int32_t top_ = 0;
+  bool layout_position_ = false;  // the position comes from xdg-output, which knows the layout
+
+  wl_surface* surface_ = nullptr;
+  zwlr_layer_surface_v1* layer_ = nullptr;
+  wl_callback* frame_ = nullptr;
+  std::uint32_t logical_width_ = 0;
+  std::uint32_t logical_height_ = 0;
+  bool configured_ = false;
+  bool closed_ = false;
+  bool shown_ = false;
+  bool frame_due_ = false;
+
+  int width_ = 0;
+  int height_ = 0;
+  std::vector<std::unique_ptr<ShmBuffer>> buffers_;
+  FigureRun run_;
+};
+
+}  // namespace kiv::wayland

@@ -1,0 +1,122 @@
+#include "platform/wayland/seat_input.h"
+
+#include <unistd.h>
+
+namespace kiv::wayland {
+namespace {
+
+// Events the saver takes no notice of; the compositor sends them all the same.
+constexpr auto kIgnore = [](auto...) {};
+
+// Releasing a device lets the compositor forget it too; before version 3 it can only be dropped.
+constexpr std::uint32_t kReleaseVersion = 3;
+
+}  // namespace
+
+SeatInput::SeatInput(InputSink& sink, std::uint32_t name, wl_seat* seat)
+    : sink_(sink), name_(name), seat_(seat) {
+  static const wl_seat_listener listener{.capabilities = &SeatInput::Capabilities, .name = kIgnore};
+  wl_seat_add_listener(seat_, &listener, this);
+}
+
+SeatInput::~SeatInput() {
+  DropPointer();
+  DropKeyboard();
+  if (wl_seat_get_version(seat_) >= kReleaseVersion) {
+    wl_seat_release(seat_);
+  } else {
+    wl_seat_destroy(seat_);
+  }
+}
+
+void SeatInput::Forget(wl_surface* surface) {
+  if (pointer_focus_ == surface) pointer_focus_ = nullptr;
+}
+
+void SeatInput::Capabilities(void* data, wl_seat* seat, std::uint32_t capabilities) {
+  auto* self = static_cast<SeatInput*>(data);
+  const bool pointer = (capabilities & WL_SEAT_CAPABILITY_POINTER) != 0;
+  if (pointer && self->pointer_ == nullptr) {
+    static const wl_pointer_listener listener{.enter = &SeatInput::PointerEnter,
+                                              .leave = &SeatInput::PointerLeave,
+                                              .motion = &SeatInput::PointerMotion,
+                                              .button = kIgnore,
+                                              .axis = kIgnore,
+                                              .frame = kIgnore,
+                                              .axis_source = kIgnore,
+                                              .axis_stop = kIgnore,
+                                              .axis_discrete = kIgnore,
+                                              .axis_value120 = kIgnore};
+    self->pointer_ = wl_seat_get_pointer(seat);
+    wl_pointer_add_listener(self->pointer_, &listener, self);
+  } else if (!pointer) {
+    self->DropPointer();
+  }
+
+  const bool keyboard = (capabilities & WL_SEAT_CAPABILITY_KEYBOARD) != 0;
+  if (keyboard && self->keyboard_ == nullptr) {
+    // Keys already held when a surface gets the keyboard come with its enter event, which is
+    // ignored: only presses end the saver.
+    static const wl_keyboard_listener listener{.keymap = &SeatInput::Keymap,
+                                               .enter = kIgnore,
+                                               .leave = kIgnore,
+                                               .key = &SeatInput::Key,
+                                               .modifiers = kIgnore,
+                                               .repeat_info = kIgnore};
+    self->keyboard_ = wl_seat_get_keyboard(seat);
+    wl_keyboard_add_listener(self->keyboard_, &listener, self);
+  } else if (!keyboard) {
+    self->DropKeyboard();
+  }
+}
+
+void SeatInput::PointerEnter(void* data, wl_pointer* pointer, std::uint32_t serial,
+                             wl_surface* surface, wl_fixed_t x, wl_fixed_t y) {
+  auto* self = static_cast<SeatInput*>(data);
+  self->pointer_focus_ = surface;
+  if (self->sink_.CursorHidden()) wl_pointer_set_cursor(pointer, serial, nullptr, 0, 0);
+  // A surface that appears under the pointer gets an enter at the pointer's place: that is the
+  // first position the saver sees, or the one it already has when the pointer did not move.
+  if (surface != nullptr) self->sink_.PointerAt(surface, x, y);
+}
+
+void SeatInput::PointerLeave(void* data, wl_pointer*, std::uint32_t, wl_surface*) {
+  static_cast<SeatInput*>(data)->pointer_focus_ = nullptr;
+}
+
+void SeatInput::PointerMotion(void* data, wl_pointer*, std::uint32_t, wl_fixed_t x, wl_fixed_t y) {
+  auto* self = static_cast<SeatInput*>(data);
+  if (self->pointer_focus_ != nullptr) self->sink_.PointerAt(self->pointer_focus_, x, y);
+}
+
+void SeatInput::Keymap(void*, wl_keyboard*, std::uint32_t, std::int32_t fd, std::uint32_t) {
+  close(fd);
+}
+
+void SeatInput::Key(void* data, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t,
+                    std::uint32_t state) {
+  if (state == WL_KEYBOARD_KEY_STATE_PRESSED) static_cast<SeatInput*>(data)->sink_.KeyPressed();
+}
+
+void SeatInput::DropPointer() {
+  if (pointer_ == nullptr) return;
+  if (wl_pointer_get_version(pointer_) >= kReleaseVersion) {
+    wl_pointer_release(pointer_);
+  } else {
+    wl_pointer_destroy(pointer_);
+  }
+  pointer_ = nullptr;
+  pointer_focus_ = nullptr;
+}
+
+void SeatInput::DropKeyboard() {
+  if (keyboard_ == nullptr) return;
+  if (wl_keyboard_get_version(keyboard_) >= kReleaseVersion) {
+    wl_keyboard_release(keyboard_);
+  } else {
+    wl_keyboard_destroy(keyboard_);
+  }
+  keyboard_ = nullptr;
+}
+
+}  // namespace kiv::wayland

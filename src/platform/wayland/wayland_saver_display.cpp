@@ -1,0 +1,368 @@
+#include "platform/wayland/wayland_saver_display.h"
+
+#include <poll.h>
+#include <wayland-client.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "platform/linux/desktop_defaults.h"
+#include "platform/wayland/client_log.h"
+#include "platform/wayland/layer_shell_protocol.h"
+#include "platform/wayland/output_surface.h"
+#include "platform/wayland/seat_input.h"
+#include "raster/pixel_canvas.h"
+#include "settings/quoted.h"
+#include "xdg-output-unstable-v1-client-protocol.h"
+
+namespace kiv::wayland {
+namespace {
+
+using linux_desktop::WaylandReach;
+using Offer = WaylandReach::Offer;
+
+// The newest versions whose events the saver knows.
+constexpr std::uint32_t kCompositorVersion = 4;
+constexpr std::uint32_t kLayerShellVersion = 4;
+constexpr std::uint32_t kLayoutVersion = 3;
+constexpr std::uint32_t kOutputVersion = 4;
+constexpr std::uint32_t kSeatVersion = 5;
+constexpr std::uint32_t kLayerShellDestroyVersion = 3;
+
+// Round trips to wait for the outputs' sizes: their descriptions come after the first, the
+// surfaces' sizes after the second; more would only show a compositor that never answers.
+constexpr int kSizingRoundTrips = 4;
+
+// The compositor the connection goes to, in the user's terms.
+std::string CompositorNamed() {
+  if (const char* socket = std::getenv("WAYLAND_SOCKET"); socket != nullptr && *socket != '\0') {
+    return "the Wayland socket that WAYLAND_SOCKET hands over";
+  }
+  const char* name = std::getenv("WAYLAND_DISPLAY");
+  return "the Wayland compositor " + Quoted(name != nullptr && *name != '\0' ? name : "wayland-0");
+}
+
+class Connection final : public WaylandSaverDisplay, public SaverSurface, public InputSink {
+ public:
+  Connection(wl_display* display, RandomSource& random,
+             std::function<void(std::string_view)> report)
+      : display_(display),
+        pixels_(linux_desktop::kDefaultBackground),
+        random_(random),
+        report_(std::move(report)) {}
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+  ~Connection() override;
+
+  WaylandReach Reach();
+
+  // The display.
+  bool CoverOutputs(std::string& problem) override;
+  SaverSurface& Surface() override { return *this; }
+  void SetCursorVisible(bool visible) override { cursor_visible_ = visible; }
+  int RunEvents(SaverWindow& window) override;
+
+  // The saver's surface: every output's surface together. Its drawing goes to the picture being
+  // drawn for one of them, and its drawing properties hold for all of them.
+  ScreenMetrics Screen() const override { return screen_; }
+  void PlaceTopmost(int left, int top, int width, int height) override;
+  void SetRasterOp(RasterOp op) override { pixels_.SetRasterOp(op); }
+  void SetBackColour(Colour colour) override { pixels_.SetBackColour(colour); }
+  void SetDrawWidth(std::int16_t pixels) override { pixels_.SetDrawWidth(pixels); }
+  std::int16_t DrawWidth() const override { return pixels_.DrawWidth(); }
+  void Clear() override { pixels_.Clear(); }
+  void Line(float x0, float y0, float x1, float y1, Colour colour) override {
+    pixels_.Line(x0, y0, x1, y1, colour);
+  }
+
+  // The seats' input.
+  void KeyPressed() override;
+  void PointerAt(wl_surface* surface, wl_fixed_t x, wl_fixed_t y) override;
+  bool CursorHidden() const override { return !cursor_visible_; }
+
+ private:
+  static void Global(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
+                     std::uint32_t version);
+  static void GlobalRemove(void* data, wl_registry* registry, std::uint32_t name);
+
+  void AddOutput(std::uint32_t name, std::uint32_t version);
+  OutputContext ContextForOutputs();
+  bool AwaitingSizes() const;
+  bool ReadEvents(int timeout_ms);
+  // Why the connection broke, without a full stop.
+  std::string Lost() const;
+  // Input counts from the start of the events' run to the first event that ends it.
+  bool Listening() const { return window_ != nullptr && !end_status_; }
+  void End(int status) {
+    if (!end_status_) end_status_ = status;
+  }
+
+  wl_display* display_;
+  wl_registry* registry_ = nullptr;
+  wl_compositor* compositor_ = nullptr;
+  wl_shm* shm_ = nullptr;
+  zwlr_layer_shell_v1* layer_shell_ = nullptr;
+  zxdg_output_manager_v1* layout_ = nullptr;
+  // Outputs announced before the compositor was known to offer the layer shell.
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> waiting_outputs_;
+  std::vector<std::unique_ptr<OutputSurface>> outputs_;
+  std::vector<std::unique_ptr<SeatInput>> seats_;
+
+  raster::PixelCanvas pixels_;
+  RandomSource& random_;
+  std::function<void(std::string_view)> report_;
+  ScreenMetrics screen_;
+  bool cursor_visible_ = true;
+  bool shown_ = false;
+  std::size_t next_to_draw_ = 0;
+
+  SaverWindow* window_ = nullptr;
+  std::optional<int> end_status_;
+  std::optional<std::string> failure_;
+};
+
+Connection::~Connection() {
+  outputs_.clear();
+  seats_.clear();
+  if (layout_ != nullptr) zxdg_output_manager_v1_destroy(layout_);
+  if (layer_shell_ != nullptr) {
+    if (zwlr_layer_shell_v1_get_version(layer_shell_) >= kLayerShellDestroyVersion) {
+      zwlr_layer_shell_v1_destroy(layer_shell_);
+    } else {
+      wl_proxy_destroy(reinterpret_cast<wl_proxy*>(layer_shell_));
+    }
+  }
+  if (shm_ != nullptr) wl_shm_destroy(shm_);
+  if (compositor_ != nullptr) wl_compositor_destroy(compositor_);
+  if (registry_ != nullptr) wl_registry_destroy(registry_);
+  wl_display_disconnect(display_);
+}
+
+WaylandReach Connection::Reach() {
+  static const wl_registry_listener listener{.global = &Connection::Global,
+                                             .global_remove = &Connection::GlobalRemove};
+  registry_ = wl_display_get_registry(display_);
+  wl_registry_add_listener(registry_, &listener, this);
+  if (wl_display_roundtrip(display_) < 0) return {Offer::kUnreachable, Lost()};
+  if (layer_shell_ == nullptr) return {Offer::kNoLayerShell, {}};
+  if (compositor_ == nullptr || shm_ == nullptr) {
+    return {Offer::kUnreachable,
+            CompositorNamed() + " offers no surfaces in shared memory (wl_compositor, wl_shm)"};
+  }
+  for (const auto& [name, version] : std::exchange(waiting_outputs_, {})) AddOutput(name, version);
+  return {Offer::kLayerShell, {}};
+}
+
+void Connection::Global(void* data, wl_registry* registry, std::uint32_t name,
+                        const char* interface, std::uint32_t version) {
+  auto* self = static_cast<Connection*>(data);
+  const std::string_view kind(interface);
+  auto bind = [&](const wl_interface* type, std::uint32_t newest) {
+    return wl_registry_bind(registry, name, type, std::min(version, newest));
+  };
+  if (kind == wl_compositor_interface.name && self->compositor_ == nullptr) {
+    self->compositor_ =
+        static_cast<wl_compositor*>(bind(&wl_compositor_interface, kCompositorVersion));
+  } else if (kind == wl_shm_interface.name && self->shm_ == nullptr) {
+    self->shm_ = static_cast<wl_shm*>(bind(&wl_shm_interface, 1));
+  } else if (kind == zwlr_layer_shell_v1_interface.name && self->layer_shell_ == nullptr) {
+    self->layer_shell_ =
+        static_cast<zwlr_layer_shell_v1*>(bind(&zwlr_layer_shell_v1_interface, kLayerShellVersion));
+  } else if (kind == zxdg_output_manager_v1_interface.name && self->layout_ == nullptr) {
+    self->layout_ = static_cast<zxdg_output_manager_v1*>(
+        bind(&zxdg_output_manager_v1_interface, kLayoutVersion));
+    for (const auto& output : self->outputs_) output->FollowLayout(self->layout_);
+  } else if (kind == wl_output_interface.name) {
+    if (self->layer_shell_ != nullptr && self->compositor_ != nullptr && self->shm_ != nullptr) {
+      self->AddOutput(name, version);
+    } else {
+      self->waiting_outputs_.emplace_back(name, version);
+    }
+  } else if (kind == wl_seat_interface.name) {
+    auto* seat = static_cast<wl_seat*>(bind(&wl_seat_interface, kSeatVersion));
+    self->seats_.push_back(std::make_unique<SeatInput>(*self, name, seat));
+  }
+}
+
+void Connection::GlobalRemove(void* data, wl_registry*, std::uint32_t name) {
+  auto* self = static_cast<Connection*>(data);
+  // An output that goes takes its surface with it; the others draw on.
+  std::erase_if(self->outputs_, [name](const auto& output) { return output->Name() == name; });
+  std::erase_if(self->seats_, [name](const auto& seat) { return seat->Name() == name; });
+  std::erase_if(self->waiting_outputs_,
+                [name](const auto& output) { return output.first == name; });
+}
+
+void Connection::AddOutput(std::uint32_t name, std::uint32_t version) {
+  auto* output = static_cast<wl_output*>(
+      wl_registry_bind(registry_, name, &wl_output_interface, std::min(version, kOutputVersion)));
+  outputs_.push_back(std::make_unique<OutputSurface>(ContextForOutputs(), name, output));
+  if (layout_ != nullptr) outputs_.back()->FollowLayout(layout_);
+  // An output that comes while the saver runs is covered as soon as the compositor sizes it.
+  if (shown_) outputs_.back()->Show();
+}
+
+OutputContext Connection::ContextForOutputs() {
+  OutputContext context;
+  context.compositor = compositor_;
+  context.shm = shm_;
+  context.layer_shell = layer_shell_;
+  context.pixels = &pixels_;
+  context.figures = this;
+  context.random = &random_;
+  context.fail = [this](std::string problem) {
+    if (!failure_) failure_ = std::move(problem);
+  };
+  context.surface_gone = [this](wl_surface* surface) {
+    for (const auto& seat : seats_) seat->Forget(surface);
+  };
+  return context;
+}
+
+bool Connection::AwaitingSizes() const {
+  return outputs_.empty() || std::any_of(outputs_.begin(), outputs_.end(), [](const auto& output) {
+           return output->Surface() == nullptr || output->AwaitingSize();
+         });
+}
+
+bool Connection::CoverOutputs(std::string& problem) {
+  for (int trip = 0; trip < kSizingRoundTrips && AwaitingSizes() && !failure_; ++trip) {
+    if (wl_display_roundtrip(display_) < 0) {
+      problem = Lost() + ".";
+      return false;
+    }
+  }
+  if (failure_) {
+    problem = *failure_;
+    return false;
+  }
+  // The settings are read once, for the largest output, as on a single screen.
+  const OutputSurface* largest = nullptr;
+  for (const auto& output : outputs_) {
+    const auto area = [](const OutputSurface& o) { return std::int64_t{o.Width()} * o.Height(); };
+    if (area(*output) > 0 && (largest == nullptr || area(*output) > area(*largest))) {
+      largest = output.get();
+    }
+  }
+  if (largest == nullptr) {
+    problem = CompositorNamed() + " has no output to show the saver on.";
+    return false;
+  }
+  const std::int32_t twips = linux_desktop::kTwipsPerPixel;
+  screen_ = {largest->Width() * twips, largest->Height() * twips, twips, twips};
+  return true;
+}
+
+void Connection::PlaceTopmost(int, int, int, int) {
+  // The compositor places every output's surface over that output: they only need showing.
+  shown_ = true;
+  for (const auto& output : outputs_) output->Show();
+  wl_display_flush(display_);
+}
+
+void Connection::KeyPressed() {
+  if (Listening() && window_->KeyDown() == SaverEnd::kYes) End(0);
+}
+
+void Connection::PointerAt(wl_surface* surface, wl_fixed_t x, wl_fixed_t y) {
+  if (!Listening()) return;
+  const auto output = std::find_if(outputs_.begin(), outputs_.end(),
+                                   [surface](const auto& o) { return o->Surface() == surface; });
+  if (output == outputs_.end()) return;
+  // One place across all outputs: the compositor's layout, as the pointer moves between them.
+  const double layout_x = wl_fixed_to_double(x) + wl_fixed_to_double((*output)->Left());
+  const double layout_y = wl_fixed_to_double(y) + wl_fixed_to_double((*output)->Top());
+  if (window_->MouseMove(static_cast<float>(layout_x), static_cast<float>(layout_y)) ==
+      SaverEnd::kYes) {
+    End(0);
+  }
+}
+
+int Connection::RunEvents(SaverWindow& window) {
+  window_ = &window;
+  for (;;) {
+    if (wl_display_dispatch_pending(display_) < 0) {
+      report_(Lost() + ".");
+      return 1;
+    }
+    if (end_status_) return *end_status_;
+    if (failure_) {
+      report_(*failure_);
+      return 1;
+    }
+    // One figure at a time, the outputs in turn, with the events taken in between: a key ends
+    // the saver after the figure being drawn, not after one on every output.
+    bool drew = false;
+    if (window.Timer1().Enabled && !outputs_.empty()) {
+      for (std::size_t i = 0; i < outputs_.size() && !drew; ++i) {
+        const std::size_t index = (next_to_draw_ + i) % outputs_.size();
+        if (outputs_[index]->DrawIfDue()) {
+          drew = true;
+          next_to_draw_ = index + 1;
+        }
+      }
+    }
+    // Without a figure to draw the saver sleeps until the compositor asks for one or input comes.
+    if (!ReadEvents(drew ? 0 : -1)) {
+      report_(Lost() + ".");
+      return 1;
+    }
+  }
+}
+
+bool Connection::ReadEvents(int timeout_ms) {
+  // Events already queued are dispatched before the saver waits for more.
+  if (wl_display_prepare_read(display_) != 0) return true;
+  while (wl_display_flush(display_) < 0) {
+    if (errno != EAGAIN) {
+      wl_display_cancel_read(display_);
+      return false;
+    }
+    pollfd writable{wl_display_get_fd(display_), POLLOUT, 0};
+    poll(&writable, 1, -1);
+  }
+  pollfd readable{wl_display_get_fd(display_), POLLIN, 0};
+  const int ready = poll(&readable, 1, timeout_ms);
+  if (ready <= 0) {
+    wl_display_cancel_read(display_);
+    return ready == 0 || errno == EINTR;
+  }
+  return wl_display_read_events(display_) == 0;
+}
+
+std::string Connection::Lost() const {
+  const int error = wl_display_get_error(display_);
+  const std::string complaint = LastClientComplaint();
+  if (error == EPROTO) {
+    return CompositorNamed() + " refused the saver's request" +
+           (complaint.empty() ? std::string() : ": " + complaint);
+  }
+  return "lost the connection to " + CompositorNamed() + ": " +
+         std::strerror(error != 0 ? error : EPIPE);
+}
+
+}  // namespace
+
+std::unique_ptr<WaylandSaverDisplay> ConnectWaylandSaver(
+    RandomSource& random, std::function<void(std::string_view)> report, WaylandReach& reach) {
+  TakeClientLog();
+  wl_display* const display = wl_display_connect(nullptr);
+  if (display == nullptr) {
+    const int error = errno;
+    const std::string complaint = LastClientComplaint();
+    reach = {Offer::kUnreachable, "cannot connect to " + CompositorNamed() + ": " +
+                                      (complaint.empty() ? std::strerror(error) : complaint)};
+    return nullptr;
+  }
+  auto connection = std::make_unique<Connection>(display, random, std::move(report));
+  reach = connection->Reach();
+  if (reach.offer != Offer::kLayerShell) return nullptr;
+  return connection;
+}
+
+}  // namespace kiv::wayland

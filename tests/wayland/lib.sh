@@ -1,0 +1,279 @@
+# shellcheck shell=bash
+# Shared set-up for the Wayland tests: a headless sway of the test's own, run as a throwaway user
+# (sway refuses root), with the tools that stand in for a user: grim for screenshots, wtype for
+# keys and our virtual_pointer for the mouse. Source it, then call start_compositor. The saver
+# runs as the test's own user, with the folders of tests/e2e/lib.sh.
+source "$(dirname "${BASH_SOURCE[0]}")/../e2e/lib.sh"
+
+for tool in sway swaymsg grim wtype; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "SKIP: $tool is not installed (scripts/install-deps.sh installs it)" >&2
+    exit 77
+  fi
+done
+: "${VIRTUAL_POINTER:?VIRTUAL_POINTER must name the virtual_pointer test program}"
+
+# The compositor's user: nobody, when the tests run as root.
+COMPOSITOR_USER=$(id -u)
+[ "$COMPOSITOR_USER" = 0 ] && COMPOSITOR_USER=65534
+# The wallpaper, a colour the saver must leave nowhere on the screen.
+WALLPAPER='#FF00FF'
+WALLPAPER_RGB='255,0,255'
+# The first output's size.
+OUTPUT_SIZE=1024x768
+
+# The compositor's folders must be reachable by its user through the test's folder.
+chmod 711 "$E2E_TMP"
+
+# Runs a command as the compositor's user, with nothing of the test's environment but $@'s
+# variables: a DISPLAY or WAYLAND_DISPLAY of the machine's must not leak in.
+as_compositor_user() {
+  local home="$E2E_TMP/compositor-home" runtime="$E2E_TMP/compositor-runtime"
+  if [ "$(id -u)" = 0 ]; then
+    setpriv --reuid="$COMPOSITOR_USER" --regid="$COMPOSITOR_USER" --clear-groups \
+      env -i HOME="$home" XDG_RUNTIME_DIR="$runtime" PATH=/usr/bin:/bin "$@"
+  else
+    env -i HOME="$home" XDG_RUNTIME_DIR="$runtime" PATH=/usr/bin:/bin "$@"
+  fi
+}
+
+# Prepares a fresh home and private runtime folder for a compositor.
+make_compositor_folders() {
+  local folder
+  for folder in "$E2E_TMP/compositor-home" "$E2E_TMP/compositor-runtime"; do
+    rm -rf "$folder"
+    mkdir "$folder"
+    chown "$COMPOSITOR_USER:$COMPOSITOR_USER" "$folder"
+    chmod 700 "$folder"
+  done
+}
+
+# Waits up to 10 seconds for the compositor to create its Wayland socket; prints its path.
+wait_wayland_socket() {
+  local what=$1 log=$2 socket i
+  for ((i = 0; i < 100; i++)); do
+    socket=$(find "$E2E_TMP/compositor-runtime" -maxdepth 1 -type s -name 'wayland-*' | head -n 1)
+    if [ -n "$socket" ]; then
+      echo "$socket"
+      return 0
+    fi
+    sleep 0.1
+  done
+  fail "$what did not start: $(cat "$log")"
+}
+
+# Starts headless sway with one output of OUTPUT_SIZE showing the wallpaper, and any further
+# configuration lines given; exports WAYLAND_DISPLAY (an absolute path, which lets the test's
+# user reach it) and SWAYSOCK. Sets COMPOSITOR_PID.
+start_compositor() {
+  local config="$E2E_TMP/sway.config" line i
+  make_compositor_folders
+  {
+    # No key bindings at all: every key goes to the focused client.
+    echo "xwayland disable"
+    echo "output HEADLESS-1 resolution $OUTPUT_SIZE position 0 0"
+    echo "output * bg $WALLPAPER solid_color"
+    for line in "$@"; do echo "$line"; done
+  } >"$config"
+  chmod 644 "$config"
+  as_compositor_user WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
+    sway -c "$config" >"$E2E_TMP/sway.log" 2>&1 &
+  COMPOSITOR_PID=$!
+  E2E_CHILDREN+=("$COMPOSITOR_PID")
+  WAYLAND_DISPLAY=$(wait_wayland_socket sway "$E2E_TMP/sway.log")
+  export WAYLAND_DISPLAY
+  for ((i = 0; i < 100; i++)); do
+    SWAYSOCK=$(find "$E2E_TMP/compositor-runtime" -maxdepth 1 -type s -name 'sway-ipc.*' |
+      head -n 1)
+    if [ -n "$SWAYSOCK" ] && SWAYSOCK=$SWAYSOCK swaymsg -t get_outputs >/dev/null 2>&1; then
+      export SWAYSOCK
+      wait_wallpaper HEADLESS-1
+      return 0
+    fi
+    sleep 0.1
+  done
+  fail "sway does not answer: $(cat "$E2E_TMP/sway.log")"
+}
+
+# Adds the headless output $1 (HEADLESS-2, HEADLESS-3 ... in the order they are made), set up
+# by the configuration's lines for it, and waits until it shows the wallpaper.
+add_output() {
+  local i
+  swaymsg create_output >/dev/null || fail "swaymsg create_output failed"
+  for ((i = 0; i < 100; i++)); do
+    swaymsg -r -t get_outputs | grep -qF "\"name\": \"$1\"" && break
+    sleep 0.05
+  done
+  wait_wallpaper "$1"
+}
+
+# Starts Weston, which offers no layer shell, headless; exports WAYLAND_DISPLAY. Sets
+# COMPOSITOR_PID.
+start_weston() {
+  make_compositor_folders
+  as_compositor_user weston --backend=headless-backend.so --socket=wayland-weston \
+    >"$E2E_TMP/weston.log" 2>&1 &
+  COMPOSITOR_PID=$!
+  E2E_CHILDREN+=("$COMPOSITOR_PID")
+  WAYLAND_DISPLAY=$(wait_wayland_socket weston "$E2E_TMP/weston.log")
+  export WAYLAND_DISPLAY
+}
+
+# Takes a screenshot of output $1 (default: the whole layout) into $E2E_TMP/shot.png, or into
+# the file $2.
+screenshot() {
+  local file=${2:-$E2E_TMP/shot.png}
+  grim ${1:+-o "$1"} "$file" 2>"$E2E_TMP/grim.log" || fail "grim failed: $(cat "$E2E_TMP/grim.log")"
+}
+
+# How many pixels of the PNG file $1 have the colour $2 (R,G,B).
+pixels_of_colour() {
+  convert "$1" -format %c histogram:info:- | awk -v rgb="($2)" '$2 == rgb { n = $1 } END { print n + 0 }'
+}
+
+# The most frequent colour of the PNG file $1, as #RRGGBB.
+top_colour() {
+  convert "$1" -format %c histogram:info:- | sort -rn | awk 'NR == 1 { print $3 }'
+}
+
+# Number of distinct colours in the PNG file $1.
+colour_count() {
+  convert "$1" -format %k info:
+}
+
+# Waits until output $1 shows the wallpaper over a tenth of it at least, as it does before the
+# saver and after it.
+wait_wallpaper() {
+  local i pixels
+  for ((i = 0; i < 50; i++)); do
+    screenshot "$1"
+    pixels=$(convert "$E2E_TMP/shot.png" -format '%[fx:w*h]' info:)
+    [ "$(pixels_of_colour "$E2E_TMP/shot.png" "$WALLPAPER_RGB")" -ge $((pixels / 10)) ] && return 0
+    sleep 0.1
+  done
+  fail "output $1 does not show the wallpaper"
+}
+
+# Waits up to $2 seconds (default 10) until output $1 shows the saver: no wallpaper left and
+# figures in several colours. Screenshots are taken while the compositor composes frames, so the
+# first frames of a surface that appears may still miss.
+wait_saver_shown() {
+  local output=$1 limit=${2:-10} i colours=0 wallpaper=-
+  for ((i = 0; i < limit * 5; i++)); do
+    screenshot "$output"
+    wallpaper=$(pixels_of_colour "$E2E_TMP/shot.png" "$WALLPAPER_RGB")
+    colours=$(colour_count "$E2E_TMP/shot.png")
+    [ "$wallpaper" = 0 ] && [ "$colours" -ge 8 ] && return 0
+    if [ -n "${KIV_PID:-}" ] && ! kill -0 "$KIV_PID" 2>/dev/null; then
+      fail "the saver ended: status $(wait_exit "$KIV_PID"), $(cat "$E2E_TMP/stderr")"
+    fi
+    sleep 0.2
+  done
+  fail "output $output does not show the saver: $wallpaper pixels of wallpaper, $colours colours"
+}
+
+# A window colour, which the saver must leave nowhere on the screen either.
+WINDOW_RGB='0,255,255'
+
+# Opens a window of another client, showing a picture in WINDOW_RGB, and waits until it shows.
+start_window() {
+  local i
+  convert -size 64x64 "xc:rgb($WINDOW_RGB)" "$E2E_TMP/window.png"
+  weston-image "$E2E_TMP/window.png" >"$E2E_TMP/window.log" 2>&1 &
+  E2E_CHILDREN+=("$!")
+  for ((i = 0; i < 50; i++)); do
+    screenshot
+    [ "$(pixels_of_colour "$E2E_TMP/shot.png" "$WINDOW_RGB")" -gt 0 ] && return 0
+    sleep 0.1
+  done
+  fail "the window did not appear: $(cat "$E2E_TMP/window.log")"
+}
+
+# Starts the test's pointer device; pointer_command then sends it commands.
+start_pointer() {
+  local i
+  rm -f "$E2E_TMP/pointer.in"
+  mkfifo "$E2E_TMP/pointer.in"
+  "$VIRTUAL_POINTER" <"$E2E_TMP/pointer.in" >"$E2E_TMP/pointer.out" 2>"$E2E_TMP/pointer.err" &
+  E2E_CHILDREN+=("$!")
+  exec {POINTER_FD}>"$E2E_TMP/pointer.in"
+  POINTER_ANSWERS=0
+  for ((i = 0; i < 100; i++)); do
+    grep -qx ready "$E2E_TMP/pointer.out" && return 0
+    sleep 0.05
+  done
+  fail "the virtual pointer did not start: $(cat "$E2E_TMP/pointer.err")"
+}
+
+# Sends one command to the pointer device and waits until the compositor has handled it.
+pointer_command() {
+  local i
+  echo "$*" >&"$POINTER_FD"
+  POINTER_ANSWERS=$((POINTER_ANSWERS + 1))
+  for ((i = 0; i < 200; i++)); do
+    [ "$(grep -cx ok "$E2E_TMP/pointer.out")" -ge "$POINTER_ANSWERS" ] && return 0
+    sleep 0.02
+  done
+  fail "the virtual pointer did not answer '$*': $(cat "$E2E_TMP/pointer.err")"
+}
+
+# The size of the output layout, "WIDTH HEIGHT": the box around every output.
+layout_size() {
+  swaymsg -r -t get_outputs | python3 -c '
+import json, sys
+rects = [o["rect"] for o in json.load(sys.stdin) if o["active"]]
+print(max(r["x"] + r["width"] for r in rects), max(r["y"] + r["height"] for r in rects))'
+}
+
+# Moves the pointer to X,Y of the output layout (in its logical pixels).
+pointer_to() {
+  # shellcheck disable=SC2046 # two numbers
+  pointer_command abs "$1" "$2" $(layout_size)
+}
+
+# Creates a keyboard that stays while the test runs, so that the saver finds one on the seat
+# when it starts (headless sway has none), as on a real desktop. Keys typed by wtype later come
+# from keyboards of their own, and reach the focused client all the same.
+start_keyboard() {
+  local i
+  rm -f "$E2E_TMP/keyboard.in"
+  mkfifo "$E2E_TMP/keyboard.in"
+  wtype - <"$E2E_TMP/keyboard.in" >"$E2E_TMP/keyboard.log" 2>&1 &
+  E2E_CHILDREN+=("$!")
+  exec {KEYBOARD_FD}>"$E2E_TMP/keyboard.in"
+  for ((i = 0; i < 100; i++)); do
+    swaymsg -r -t get_inputs | grep -q '"type": "keyboard"' && return 0
+    sleep 0.05
+  done
+  fail "no keyboard on the seat: $(cat "$E2E_TMP/keyboard.log")"
+}
+
+# Presses and releases the key $1 (an XKB name such as a or Return).
+press_key() {
+  wtype -k "$1" 2>"$E2E_TMP/wtype.log" || fail "wtype -k $1 failed: $(cat "$E2E_TMP/wtype.log")"
+}
+
+# Writes the settings with this LineWidth and DrawMode, as the saver's first run leaves them.
+store_pen() {
+  mkdir -p "$(dirname "$SETTINGS")"
+  printf '[Setting]\nLineWidth=%s\nDrawMode=%s\nInit=Initialized\n' "$1" "$2" >"$SETTINGS"
+}
+
+# Fails unless the saver is still running; $1 says after what.
+expect_running() {
+  kill -0 "$KIV_PID" 2>/dev/null ||
+    fail "the saver ended after $1 (status $(wait_exit "$KIV_PID"); $(cat "$E2E_TMP/stderr"))"
+}
+
+# Fails unless the saver ends within 5 seconds with status $2 (default 0); $1 says on what.
+expect_exit() {
+  local status
+  status=$(wait_exit "$KIV_PID")
+  [ "$status" = "${2:-0}" ] || fail "$1: status $status, not ${2:-0}; stderr: $(cat "$E2E_TMP/stderr")"
+}
+
+# Gives the saver time to take the input just sent: nothing shows that it has done so until it
+# ends, and a check that it did not end can only wait.
+let_saver_handle_input() {
+  sleep 0.5
+}

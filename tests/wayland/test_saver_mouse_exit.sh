@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# The first pointer position the saver sees is kept for good: where the pointer is when the
+# saver appears, or where it first moves to. The saver ends, with status 0, at the first later
+# position whose x and y both differ from it. Along its row or column, on the spot, and with
+# buttons, it runs on.
+source "$(dirname "$0")/lib.sh"
+start_compositor
+start_keyboard
+
+start_saver() {
+  start_kivsaver /s
+  wait_saver_shown HEADLESS-1
+  let_saver_handle_input
+  expect_running "it started"
+}
+
+# Sends the pointer command $@ and checks that the saver runs on.
+keeps_running() {
+  pointer_command "$@"
+  let_saver_handle_input
+  expect_running "'$*'"
+}
+
+# Sends the pointer command $@ and checks that the saver ends silently with status 0.
+ends_it() {
+  pointer_command "$@"
+  expect_exit "'$*'"
+  [ ! -s "$E2E_TMP/stderr" ] || fail "'$*': printed $(cat "$E2E_TMP/stderr")"
+  wait_wallpaper HEADLESS-1
+}
+
+# A pointer that comes after the saver: its first position counts.
+start_saver
+start_pointer
+keeps_running abs 600 300 1024 768
+keeps_running abs 600 100 1024 768
+ends_it abs 700 200 1024 768
+echo "ok: the first position of a pointer that came later counts"
+
+# A pointer that was there before: where it is when the saver appears counts, however the
+# compositor announces it, and motion on the spot changes nothing. Against the latest position
+# (100,250) the move to (300,200) changes both coordinates: only the first may count.
+pointer_command abs 100 200 1024 768
+start_saver
+keeps_running rel 0 0
+keeps_running abs 100 200 1024 768
+keeps_running click
+keeps_running abs 100 250 1024 768
+keeps_running abs 300 200 1024 768
+keeps_running abs 100 700 1024 768
+ends_it abs 300 250 1024 768
+echo "ok: from (100,200) the saver ended at (300,250) only"
+
+# One move in both axes from where the pointer was ends it.
+pointer_command abs 500 400 1024 768
+start_saver
+ends_it rel 10 10
+echo "ok: one move in both axes from where the pointer was ends it"
