@@ -2,9 +2,10 @@
 # Measures the software renderer against the X server's own software drawing, in the same run on
 # a 1920x1080x24 Xvfb: segments per second of the same recorded figures at pens 1, 10 and 100 in
 # both modes, drawn by PixelCanvas into memory and by the X11 adapter of a host's window (each
-# replay ended by XSync); and the full-screen clear against memset of the same buffer. Medians of
-# 5 repetitions. KIV_BENCH_BUILD=DIR builds in DIR instead of the bench preset's own folder.
-# About 2 minutes after the build.
+# replay ended by XSync); and the full-screen clear against memset of the same buffer. Medians
+# of 5 repetitions, in real time and in processor time (the renderer's; the server's and its
+# client's). KIV_BENCH_BUILD=DIR builds in DIR instead of the bench preset's own folder. About
+# 2 minutes after the build.
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -38,6 +39,8 @@ for ((i = 0; i < 100; i++)); do
 done
 [ -s "$WORK/display" ] || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
 export DISPLAY=":$(cat "$WORK/display")"
+# The server's own processor time is read from its /proc entry around each of its replays.
+export KIV_BENCH_XVFB_PID=$XVFB_PID
 
 "$BUILD/kiv_bench_raster" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
   --benchmark_out="$WORK/raster.json" --benchmark_out_format=json
@@ -51,14 +54,19 @@ for run in json.load(open(sys.argv[1]))["benchmarks"]:
         medians[run["run_name"]] = run
 
 print()
-print(f"{'pen':>4} {'mode':>4} {'segments':>8} {'PixelCanvas seg/s':>18} {'Xvfb seg/s':>12} {'ratio':>7}")
+print("real time: segments per second of the replays; processor time: ms per replay of the")
+print("renderer's thread, and of the X server plus its client")
+print(f"{'pen':>4} {'mode':>4} {'segments':>8} {'PixelCanvas':>12} {'Xvfb':>12} {'ratio':>6}"
+      f" {'cpu ms':>8} {'Xvfb cpu ms':>12} {'ratio':>6}")
 for mode in (1, 2):
     for pen in (1, 10, 100):
         ours = medians[f"BM_PixelCanvas/pen:{pen}/mode:{mode}/real_time"]
         server = medians[f"BM_XServer/pen:{pen}/mode:{mode}/real_time"]
-        print(f"{pen:>4} {mode:>4} {ours['segments']:>8.0f} {ours['items_per_second']:>18,.0f} "
+        server_cpu = server["server_cpu_ms"] + server["cpu_time"]
+        print(f"{pen:>4} {mode:>4} {ours['segments']:>8.0f} {ours['items_per_second']:>12,.0f} "
               f"{server['items_per_second']:>12,.0f} "
-              f"{ours['items_per_second'] / server['items_per_second']:>7.1f}")
+              f"{ours['items_per_second'] / server['items_per_second']:>6.1f} "
+              f"{ours['cpu_time']:>8.1f} {server_cpu:>12.1f} {server_cpu / ours['cpu_time']:>6.1f}")
 clear = medians["BM_Clear"]["real_time"]
 memset = medians["BM_Memset"]["real_time"]
 print(f"full-screen clear {clear:.0f} us, memset {memset:.0f} us: {clear / memset:.2f} x memset")

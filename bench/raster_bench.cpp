@@ -6,10 +6,15 @@
 #include <X11/Xlib.h>
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -147,6 +152,24 @@ struct ServerWindow {
   }
 };
 
+// The processor time the X server has used so far, when KIV_BENCH_XVFB_PID names it; the work
+// of drawing is the server's, which the client's own time leaves out. Negative otherwise.
+double ServerSeconds() {
+  const char* pid = std::getenv("KIV_BENCH_XVFB_PID");
+  if (pid == nullptr) return -1;
+  std::ifstream file(std::string("/proc/") + pid + "/stat");
+  std::string stat;
+  std::getline(file, stat);
+  // After the command's closing parenthesis: state, then 10 fields, then utime and stime.
+  std::istringstream fields(stat.substr(stat.rfind(')') + 1));
+  std::string skipped;
+  for (int i = 0; i < 11; ++i) fields >> skipped;
+  long long user = 0;
+  long long system = 0;
+  if (!(fields >> user >> system)) return -1;
+  return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
 void BM_XServer(benchmark::State& state) {
   static ServerWindow server;
   if (!server.canvas) {
@@ -155,11 +178,17 @@ void BM_XServer(benchmark::State& state) {
   }
   const RecordingCanvas& figures =
       Figures(static_cast<std::int16_t>(state.range(0)), static_cast<std::int16_t>(state.range(1)));
+  const double server_start = ServerSeconds();
   for (auto _ : state) {
     Replay(figures.calls, *server.canvas);
     XSync(server.display, False);
   }
+  const double server_end = ServerSeconds();
   Label(state, figures);
+  if (server_start >= 0 && server_end >= 0) {
+    state.counters["server_cpu_ms"] =
+        (server_end - server_start) * 1e3 / static_cast<double>(state.iterations());
+  }
 }
 
 void BM_Clear(benchmark::State& state) {

@@ -11,10 +11,10 @@ packages=(
   build-essential cmake pkg-config clang-format
   libx11-dev libgtk-3-dev libwayland-dev wayland-protocols librust-wayland-protocols-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth x11-utils xdotool wmctrl openbox imagemagick fonts-ipafont-gothic
+  xvfb xauth x11-utils xdotool wmctrl openbox imagemagick fonts-ipafont-gothic strace
   g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix icoutils wine wine64 python3
   xscreensaver xsecurelock x11-xserver-utils dpkg-dev file lintian desktop-file-utils man-db
-  groff-base binutils
+  groff-base binutils mandoc
   sway swayidle grim wtype weston
 )
 

@@ -165,6 +165,7 @@ register_handler() {
   fi
   echo "$registration" >"$binfmt/register" ||
     verdict "the kernel refused a binfmt_misc handler for i386 programs"
+  echo "Registered the binfmt_misc handler $name: every i386 program runs through $qemu" >&2
 }
 
 # Lets the kernel start i386 programs through qemu 10: this script's handler, or an
@@ -228,6 +229,13 @@ if [ "${1:-}" = --machine ]; then
 fi
 
 dir=build/i386-emulation
+for folder in build "$dir"; do
+  if [ -e "$folder" ] && [ ! -w "$folder" ]; then
+    echo "setup-i386-wine.sh: $PWD/$folder is not yours, as earlier set-ups made it as root:" \
+      "run \"sudo chown -R $(id -un): $PWD/build\", then this again" >&2
+    exit 1
+  fi
+done
 mkdir -p "$dir"
 rm -f "$dir/status"
 [ -x "$dir/exit32" ] || make_probe "$dir/exit32"

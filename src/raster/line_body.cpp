@@ -39,8 +39,9 @@ std::int64_t LineBody::BuildEdge(double y0, double k, std::int64_t dx, std::int6
     k = -k;
   }
   const std::int64_t y = Ceil(y0);
-  // On row y the side crosses at x = (k + y dx) / dy; the last column before it (at or after
-  // it for a left side, which the +1 below makes) is found in integers.
+  // On row y the side crosses x = (k + y dx) / dy. x below is the last column whose centre
+  // lies strictly left of that, found in whole numbers: for whole x dy - y dx, comparing with
+  // ceil(k) is comparing with k. A right side ends on that column, a left side starts one on.
   const std::int64_t xady = Ceil(k) + y * dx;
   const std::int64_t x = xady <= 0 ? -(-xady / dy) - 1 : (xady - 1) / dy;
   std::int64_t e = xady - x * dy;

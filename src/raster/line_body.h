@@ -29,14 +29,19 @@ class LineBody {
   template <typename Fill>
   void Walk(std::int64_t stop, Fill&& fill) {
     while (row_ < stop) {
-      Edge& left = row_ < left_.split ? left_.upper : left_.lower;
-      Edge& right = row_ < right_.split ? right_.upper : right_.lower;
+      Edge& left_edge = row_ < left_.split ? left_.upper : left_.lower;
+      Edge& right_edge = row_ < right_.split ? right_.upper : right_.lower;
       const std::int64_t same_edges = std::min({stop, NextSplit(left_), NextSplit(right_)});
+      // Copies, which stay in registers while the rows are filled.
+      Edge left = left_edge;
+      Edge right = right_edge;
       for (; row_ < same_edges; ++row_) {
         fill(row_, left.x, right.x);
         left.Step();
         right.Step();
       }
+      left_edge = left;
+      right_edge = right;
     }
   }
 
@@ -71,6 +76,7 @@ class LineBody {
     std::int64_t split = 0;
   };
 
+  // An edge that stays in column x.
   static Edge VerticalEdge(std::int64_t x);
   // The edge through the points (x, y) relative to (xi, yi) with x * dy - y * dx = k, starting
   // on the first whole row at or below y0; `left` for a left side. Returns that row.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cwchar>
 
 #include "raster/line_body.h"
 
@@ -16,15 +17,55 @@ std::uint32_t PixelOf(Colour colour) {
 
 // The X11 saver sends 16-bit coordinates, the nearest whole pixel (half to even) with points
 // far outside the window pulled to that range; drawing from the same integers draws the same
-// pixels.
+// pixels. A coordinate that is not a number is taken as 0 rather than converted undefined.
 int ToCoordinate(float value) {
+  if (std::isnan(value)) return 0;
   const double rounded = std::nearbyint(static_cast<double>(value));
   return static_cast<int>(std::clamp(rounded, -32768.0, 32767.0));
 }
 
 Span Shifted(Span span, std::int64_t by) { return {span.left + by, span.right + by}; }
 
+// Sets `count` pixels to `value`. The C library's wmemset stores 32-bit words with the widest
+// stores the processor has, chosen when the program starts, and fills long runs much faster
+// than a loop can at the baseline instruction set; on short ones its call costs more.
+void FillPixels(std::uint32_t* pixels, std::int64_t count, std::uint32_t value) {
+  static_assert(sizeof(wchar_t) == sizeof(std::uint32_t), "pixels are filled as wide characters");
+  constexpr std::int64_t kLongRun = 32;
+  if (count >= kLongRun) {
+    std::wmemset(reinterpret_cast<wchar_t*>(pixels), static_cast<wchar_t>(value),
+                 static_cast<std::size_t>(count));
+  } else {
+    std::fill(pixels, pixels + count, value);
+  }
+}
+
+// Draws a run of pixels with the pen, by raster operation: a type each, so that a loop over the
+// rows can be made for one of them.
+struct CopyPen {
+  std::uint32_t pen;
+  void operator()(std::uint32_t* pixels, std::int64_t count) const {
+    FillPixels(pixels, count, pen);
+  }
+};
+
+struct MergePenNot {
+  std::uint32_t pen;
+  void operator()(std::uint32_t* pixels, std::int64_t count) const {
+    for (std::uint32_t* const stop = pixels + count; pixels != stop; ++pixels) {
+      *pixels = (pen | ~*pixels) & kColourBits;
+    }
+  }
+};
+
 }  // namespace
+
+template <typename Draw>
+void PixelCanvas::DrawRun(std::int64_t y, Span run, Draw draw) {
+  const std::int64_t left = std::max<std::int64_t>(run.left, 0);
+  const std::int64_t right = std::min<std::int64_t>(run.right, target_.width - 1);
+  if (right >= left) draw(target_.pixels + y * target_.stride + left, right - left + 1);
+}
 
 PixelCanvas::PixelCanvas(Colour default_background) : background_(PixelOf(default_background)) {}
 
@@ -39,7 +80,7 @@ void PixelCanvas::SetDrawWidth(std::int16_t pixels) { draw_width_ = pixels; }
 void PixelCanvas::Clear() {
   for (int y = 0; y < target_.height; ++y) {
     std::uint32_t* row = target_.pixels + static_cast<std::ptrdiff_t>(y) * target_.stride;
-    std::fill(row, row + target_.width, background_);
+    FillPixels(row, target_.width, background_);
   }
 }
 
@@ -67,15 +108,16 @@ void PixelCanvas::Line(float x0, float y0, float x1, float y1, Colour colour) {
 
   const std::uint32_t pen = PixelOf(colour);
   const auto in_body = [&](std::int64_t y) { return y >= body.Top() && y < body.End(); };
-  const auto cap_span = [&](std::int64_t y, int end, int x) {
-    if (y < caps[end][0] || y >= caps[end][1]) return Span{};
-    return Shifted(cap_.Row(static_cast<int>(y - caps[end][0]) + cap_.Top()), x);
+  // The disc about (x, cy) on row y.
+  const auto cap_span = [&](std::int64_t y, int x, int cy) {
+    if (y - cy < cap_.Top() || y - cy > cap_.Bottom()) return Span{};
+    return Shifted(cap_.Row(static_cast<int>(y - cy)), x);
   };
   for (std::int64_t y = top; y < bottom;) {
     if ((y >= caps[0][0] && y < caps[0][1]) || (y >= caps[1][0] && y < caps[1][1])) {
       // Near an end, the disc may reach beyond the body on either side, or stand apart from it.
       const Span body_span = in_body(y) ? body.NextRow() : Span{};
-      FillUnion(y, body_span, cap_span(y, 0, ix0), cap_span(y, 1, ix1), pen);
+      FillUnion(y, body_span, cap_span(y, ix0, iy0), cap_span(y, ix1, iy1), pen);
       ++y;
       continue;
     }
@@ -85,10 +127,17 @@ void PixelCanvas::Line(float x0, float y0, float x1, float y1, Colour colour) {
       if (cap[0] > y) next = std::min(next, cap[0]);
     }
     if (in_body(y)) {
-      body.Walk(std::min(next, body.End()),
-                [&](std::int64_t row, std::int64_t left, std::int64_t right) {
-                  FillRun(row, {left, right}, pen);
-                });
+      const std::int64_t stop = std::min(next, body.End());
+      const auto walk = [&](auto draw) {
+        body.Walk(stop, [&](std::int64_t row, std::int64_t left, std::int64_t right) {
+          DrawRun(row, {left, right}, draw);
+        });
+      };
+      if (op_ == RasterOp::kCopyPen) {
+        walk(CopyPen{pen});
+      } else {
+        walk(MergePenNot{pen});
+      }
     }
     y = next;
   }
@@ -114,15 +163,10 @@ void PixelCanvas::FillUnion(std::int64_t y, Span a, Span b, Span c, std::uint32_
 }
 
 void PixelCanvas::FillRun(std::int64_t y, Span run, std::uint32_t pen) {
-  const std::int64_t left = std::max<std::int64_t>(run.left, 0);
-  const std::int64_t right = std::min<std::int64_t>(run.right, target_.width - 1);
-  if (right < left) return;
-  std::uint32_t* pixel = target_.pixels + y * target_.stride + left;
-  std::uint32_t* const stop = pixel + (right - left + 1);
   if (op_ == RasterOp::kCopyPen) {
-    std::fill(pixel, stop, pen);
+    DrawRun(y, run, CopyPen{pen});
   } else {
-    for (; pixel != stop; ++pixel) *pixel = (pen | ~*pixel) & kColourBits;
+    DrawRun(y, run, MergePenNot{pen});
   }
 }
 

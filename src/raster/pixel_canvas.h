@@ -19,7 +19,12 @@ struct PixelBuffer {
 };
 
 // The saver's canvas drawn by the program itself into a pixel buffer, exactly as the X server
-// draws the X11 saver's wide lines with round caps, in both raster operations.
+// draws the X11 saver's wide lines with round caps, in both raster operations: the same pixels
+// for every line within X's 16-bit coordinates, the saver's figures among them. Beyond them the
+// X server goes wrong and this canvas does not follow it: it keeps the start of each row's span
+// in 16 bits, so the parts of a wide line that reach past -32768 or 32767 wrap round to the
+// other side (and vanish), and with pens of tens of thousands of pixels on lines as long its
+// edge set-up overflows 32-bit integers; here such a line covers what its shape covers.
 class PixelCanvas final : public Canvas {
  public:
   // `default_background` stands until SetBackColour chooses another.
@@ -41,6 +46,9 @@ class PixelCanvas final : public Canvas {
   // Draws the union of a row's spans, each covered pixel once, clipped to the buffer.
   void FillUnion(std::int64_t y, Span a, Span b, Span c, std::uint32_t pen);
   void FillRun(std::int64_t y, Span run, std::uint32_t pen);
+  // Hands `draw` the run's pixels within the buffer: its first one and their count.
+  template <typename Draw>
+  void DrawRun(std::int64_t y, Span run, Draw draw);
 
   PixelBuffer target_;
   RasterOp op_ = RasterOp::kMergePenNot;

@@ -6,8 +6,8 @@
 # signal comes meanwhile.
 source "$(dirname "$0")/lib.sh"
 : "${NO_UNNAMED_FILES:?NO_UNNAMED_FILES must name the library that hides unnamed files}"
-if ! command -v strace >/dev/null; then
-  echo "needs strace"
+if ! strace -o /dev/null true 2>/dev/null; then
+  echo "needs strace, allowed to trace"
   exit 77
 fi
 start_display 640x480
@@ -42,7 +42,9 @@ for entry in "${cases[@]}"; do
   [ "$files" = named ] && preload=(env "LD_PRELOAD=$NO_UNNAMED_FILES")
   log="$E2E_TMP/strace.log"
   rm -f "$log"
-  KIV_COMMAND=(strace -f -o "$log" -e "trace=$calls" -e "inject=$calls:delay_enter=3000000:when=$which"
+  # linkat too, which puts only unnamed files in place.
+  KIV_COMMAND=(strace -f -o "$log" -e "trace=$calls,linkat"
+    -e "inject=$calls:delay_enter=3000000:when=$which"
     "${preload[@]}" "$KIVSAVER")
   start_kivsaver /s
 
@@ -64,6 +66,9 @@ for entry in "${cases[@]}"; do
   esac
   # The comment stays, set apart from the group.
   [ "$after:$stored" = defaults:old ] && content=$'# mine\n\n'$DEFAULTS
+  if [ "$files" = named ] && grep -q 'linkat(' "$log"; then
+    fail "$label: an unnamed file was used: $(cat "$log")"
+  fi
   left=$(ls -A "$FOLDER" 2>/dev/null || true)
   [ "$left" = "$expected" ] || fail "$label: the folder holds '$left', not '$expected'"
   if [ -n "$expected" ]; then

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# The Debian package: lintian finds no error in it; installed, it puts every file in place, the
-# installed saver and dialog run, XScreenSaver runs it by its name, and a user can add it to
-# their XScreenSaver list; removed, it leaves the machine as it was. Needs root: skipped
-# (status 77) otherwise.
+# The Debian package: lintian finds no error or warning in it and no missing hardening;
+# installed, it puts every file in place, the installed saver and dialog run, XScreenSaver runs
+# it by its name, and a user can add it to their XScreenSaver list; removed, it leaves the
+# machine as it was. Needs root: skipped (status 77) otherwise.
 source "$(dirname "$0")/../e2e/lib.sh"
 source "$(dirname "$0")/../e2e/dialog_lib.sh"
 source "$(dirname "$0")/../e2e/host_lib.sh"
@@ -23,9 +23,12 @@ deb="$out/kivsaver_${KIV_VERSION}_amd64.deb"
 [ -f "$deb" ] || fail "no $(basename "$deb"): $(ls "$out")"
 (cd "$out" && sha256sum --quiet -c SHA256SUMS) || fail "SHA256SUMS does not check"
 
-lintian --no-tag-display-limit "$deb" >"$E2E_TMP/lintian" 2>&1 || true
-! grep '^E: ' "$E2E_TMP/lintian" || fail "lintian reports errors"
-[ "$(dpkg-deb -f "$deb" Suggests)" = 'xscreensaver | xsecurelock' ] || fail "Suggests: is wrong"
+# No error or warning even among the pedantic tags, and the binaries carry Debian's hardening.
+lintian -I --pedantic --no-tag-display-limit "$deb" >"$E2E_TMP/lintian" 2>&1 || true
+! grep -E '^[EW]: ' "$E2E_TMP/lintian" || fail "lintian reports errors or warnings"
+! grep -E '^.: kivsaver: hardening-' "$E2E_TMP/lintian" || fail "lintian misses some hardening"
+[ "$(dpkg-deb -f "$deb" Suggests)" = 'xscreensaver | xsecurelock, swayidle' ] ||
+  fail "Suggests: is $(dpkg-deb -f "$deb" Suggests)"
 [[ $(dpkg-deb -f "$deb" Depends) == *libx11-6* ]] || fail "Depends: has no Xlib"
 
 # What the package's folders hold before, to compare once it is removed.
@@ -58,7 +61,11 @@ done
 [ "$(readlink -f /usr/libexec/xscreensaver/kivsaver)" = /usr/bin/kivsaver ] ||
   fail "/usr/libexec/xscreensaver/kivsaver does not lead to the program"
 [ "$(man -w kivsaver)" = /usr/share/man/man1/kivsaver.1.gz ] || fail "man does not find kivsaver"
-[[ $(objdump -h /usr/bin/kivsaver) != *debug_info* ]] || fail "the program is not stripped"
+for binary in /usr/bin/kivsaver /usr/libexec/kivsaver/kivsaver-dialog.so; do
+  sections=$(objdump -h "$binary")
+  [[ $sections != *debug_info* ]] || fail "$binary is not stripped"
+  [[ $sections != *.comment* ]] || fail "$binary keeps the compilers' .comment"
+done
 
 # The installed program, started where the hosts look for it: the saver draws and ends on a
 # key; the dialog opens from its installed module and Escape closes it.

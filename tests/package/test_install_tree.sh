@@ -55,12 +55,20 @@ for page in "$prefix"/share/man/man1/*.1.gz; do
   [ -z "$warnings" ] || fail "$(basename "$page"): $warnings"
   warnings=$(MANWIDTH=80 man -l "$page" 2>&1 >/dev/null)
   [ -z "$warnings" ] || fail "man -l $(basename "$page"): $warnings"
+  warnings=$(zcat "$page" | mandoc -T lint -W warning 2>&1) || fail "mandoc: $warnings"
+  [ -z "$warnings" ] || fail "mandoc $(basename "$page"): $warnings"
 done
 [[ $(zcat "$prefix/share/man/man1/kivsaver.1.gz") == *PHOTOSENSITIVITY* ]] ||
   fail "the manual page has no photosensitivity warning"
 
-# The settings page that xscreensaver-settings reads: the options kivsaver knows.
-python3 - "$prefix/share/xscreensaver/config/kivsaver.xml" <<'PYTHON' || fail "kivsaver.xml"
+# The settings page that xscreensaver-settings reads: the options kivsaver knows. The frame
+# rate slider, whose values are turned around (its left end writes its highest delay), reaches
+# the delays that the photosensitivity warnings of the README and the manual page advise, and
+# at its slowest draws at most two figures a second; at its default it passes nothing.
+: "${SOURCE_DIR:?}"
+python3 - "$prefix/share/xscreensaver/config/kivsaver.xml" "$SOURCE_DIR/README.md" \
+  <(zcat "$prefix/share/man/man1/kivsaver.1.gz") <<'PYTHON' || fail "kivsaver.xml"
+import re
 import sys
 import xml.etree.ElementTree as tree
 
@@ -73,8 +81,22 @@ def one(path, **attributes):
 assert root.get("name") == "kivsaver"
 one("command", arg="--root")
 one("number", arg="--line-width %", low="1", high="100", default="10")
-one("number", arg="--delay %", low="0", high="100000", default="0", convert="invert",
-    _label="Frame rate")
+delay = one("number", arg="--delay %", low="0", default="0", convert="invert",
+            _label="Frame rate")
+slowest = int(delay.get("high"))
+assert slowest >= 500000, f"the slowest frame rate, --delay {slowest}, draws over 2 figures a second"
+
+readme = open(sys.argv[2], encoding="utf-8").read()
+warning = re.search(r"^> \*\*Photosensitivity warning\.\*\*.*?(?=^[^>])", readme, re.M | re.S)
+manual = open(sys.argv[3], encoding="utf-8").read().replace("\\-", "-")
+section = re.search(r"^\.SH PHOTOSENSITIVITY WARNING$(.*?)^\.SH ", manual, re.M | re.S)
+for name, text in ("README", warning), ("manual page", section):
+    assert text, f"the {name} has no photosensitivity warning"
+    delays = [int(d) for d in re.findall(r"--delay (\d+)", text.group(0))]
+    assert delays, f"the {name}'s warning names no delay"
+    for advised in delays:
+        assert 200000 <= advised <= slowest, f"the {name} advises --delay {advised}"
+    assert slowest in delays, f"the {name} does not name the slowest setting, --delay {slowest}"
 modes = [o.get("arg-set") for o in one("select").iter("option")]
 assert modes == [None, "--draw-mode 2"], modes
 assert root.find("_description").text.strip()

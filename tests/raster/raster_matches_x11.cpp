@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <string>
@@ -68,10 +69,19 @@ Tally Compare(Display* display, Window window, const std::vector<std::uint32_t>&
   XSync(display, False);
   XImage* image = XGetImage(display, window, 0, 0, kWidth, kHeight, AllPlanes, ZPixmap);
   Tally tally;
+  if (image->bits_per_pixel != 32 || image->byte_order != LSBFirst) {
+    std::printf("  the X display's pixels are not 32-bit words in this machine's order\n");
+    tally.all = 1;
+    XDestroyImage(image);
+    return tally;
+  }
+  std::vector<std::uint32_t> row(kWidth);
   int named = 0;
   for (int y = 0; y < kHeight; ++y) {
+    std::memcpy(row.data(), image->data + static_cast<std::ptrdiff_t>(y) * image->bytes_per_line,
+                kWidth * sizeof(std::uint32_t));
     for (int x = 0; x < kWidth; ++x) {
-      const auto server = static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF;
+      const std::uint32_t server = row[static_cast<std::size_t>(x)] & 0xFFFFFF;
       const std::uint32_t ours = pixels[static_cast<std::size_t>(y * kWidth + x)];
       ++tally.all;
       if (server == ours) {
@@ -144,9 +154,12 @@ int main() {
     both.Clear();
     const float x0 = along_x(engine);
     const float y0 = along_y(engine);
-    // A quarter of them short, where the caps and the ends of the body meet at odd angles.
-    const float x1 = i % 4 == 0 ? x0 + static_cast<float>(widths(engine) % 7 - 3) : along_x(engine);
-    const float y1 = i % 4 == 0 ? y0 + static_cast<float>(widths(engine) % 7 - 3) : along_y(engine);
+    // A quarter of them short, where the caps and the ends of the body meet at odd angles; an
+    // eighth horizontal and an eighth vertical, which the server fills as rectangles.
+    float x1 = i % 4 == 0 ? x0 + static_cast<float>(widths(engine) % 7 - 3) : along_x(engine);
+    float y1 = i % 4 == 0 ? y0 + static_cast<float>(widths(engine) % 7 - 3) : along_y(engine);
+    if (i % 8 == 1) y1 = y0;
+    if (i % 8 == 3) x1 = x0;
     both.Line(x0, y0, x1, y1, kiv::Rgb(0xC8, 0x64, 0x0A));
     const Tally tally = Compare(display, window, pixels, "segment");
     segments.same += tally.same;

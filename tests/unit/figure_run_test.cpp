@@ -50,14 +50,6 @@ TEST(FigureRunTest, DrawsWhatTheSaverWindowDrawsOnAScreenOfItsSize) {
 
 // Screens side by side: each run keeps its own figures and colours, whatever the others draw.
 TEST(FigureRunTest, RunsOnTwoCanvasesKeepTheirOwnState) {
-  RecordingCanvas left_alone;
-  ListedRandom alone_draws(Draws());
-  FigureRun alone(left_alone, alone_draws);
-  ASSERT_TRUE(alone.Fit(Screen(800, 600)));
-  alone.DrawNextFigure();
-  alone.DrawNextFigure();
-
-  // The same draws reach the left run when the right one takes none between its figures.
   RecordingCanvas left_canvas;
   RecordingCanvas right_canvas;
   ListedRandom shared(Draws());
@@ -69,11 +61,15 @@ TEST(FigureRunTest, RunsOnTwoCanvasesKeepTheirOwnState) {
   const SaverState after_first = left.State();
   right.DrawNextFigure();
   EXPECT_EQ(left.State().PenColor, after_first.PenColor);
+  EXPECT_EQ(left.State().PhaseRed, after_first.PhaseRed);
   EXPECT_EQ(left.State().Direction, -1);
   EXPECT_EQ(right.State().Direction, -1);
   EXPECT_EQ(right.State().MaxRadius, 1101);
   EXPECT_EQ(left.State().MaxRadius, 500);
-  EXPECT_FALSE(right_canvas.segments.empty());
+  // The right run's first segment has the colour a saver's first figure starts with.
+  ASSERT_FALSE(right_canvas.segments.empty());
+  EXPECT_EQ(right_canvas.segments.front().colour, Colour{0});
+  EXPECT_NE(after_first.PenColor, Colour{0});
 }
 
 TEST(FigureRunTest, FitStartsTheFiguresAgainAndRefusesSidesBeyondSixteenBits) {

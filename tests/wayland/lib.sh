@@ -11,7 +11,6 @@ for tool in sway swaymsg grim wtype; do
     exit 77
   fi
 done
-: "${VIRTUAL_POINTER:?VIRTUAL_POINTER must name the virtual_pointer test program}"
 
 # The compositor's user: nobody, when the tests run as root.
 COMPOSITOR_USER=$(id -u)
@@ -19,23 +18,40 @@ COMPOSITOR_USER=$(id -u)
 # The wallpaper, a colour the saver must leave nowhere on the screen.
 WALLPAPER='#FF00FF'
 WALLPAPER_RGB='255,0,255'
+# The colour of a window of another client, which the saver must hide too.
+WINDOW_RGB='0,255,255'
 # The first output's size.
 OUTPUT_SIZE=1024x768
 
 # The compositor's folders must be reachable by its user through the test's folder.
 chmod 711 "$E2E_TMP"
 
-# Runs a command as the compositor's user, with nothing of the test's environment but $@'s
-# variables: a DISPLAY or WAYLAND_DISPLAY of the machine's must not leak in.
-as_compositor_user() {
-  local home="$E2E_TMP/compositor-home" runtime="$E2E_TMP/compositor-runtime"
-  if [ "$(id -u)" = 0 ]; then
-    setpriv --reuid="$COMPOSITOR_USER" --regid="$COMPOSITOR_USER" --clear-groups \
-      env -i HOME="$home" XDG_RUNTIME_DIR="$runtime" PATH=/usr/bin:/bin "$@"
-  else
-    env -i HOME="$home" XDG_RUNTIME_DIR="$runtime" PATH=/usr/bin:/bin "$@"
-  fi
+# Every compositor the test started; each is ended, and waited for, before anything else goes.
+COMPOSITOR_PIDS=()
+wayland_cleanup() {
+  local pid i
+  for pid in "${COMPOSITOR_PIDS[@]}"; do
+    kill "$pid" 2>/dev/null || continue
+    for ((i = 0; i < 50; i++)); do
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.05
+    done
+    kill -KILL "$pid" 2>/dev/null || true
+  done
+  e2e_cleanup
 }
+trap wayland_cleanup EXIT
+
+# How a compositor is started: as its user, with nothing of the test's environment but the
+# variables given after it, so that a DISPLAY or WAYLAND_DISPLAY of the machine's cannot leak in.
+# A prefix rather than a function, so that the process started in the background is the
+# compositor itself, which a signal then reaches.
+COMPOSITOR_PREFIX=(env -i HOME="$E2E_TMP/compositor-home"
+  XDG_RUNTIME_DIR="$E2E_TMP/compositor-runtime" PATH=/usr/bin:/bin)
+if [ "$(id -u)" = 0 ]; then
+  COMPOSITOR_PREFIX=(setpriv --reuid="$COMPOSITOR_USER" --regid="$COMPOSITOR_USER" --clear-groups
+    "${COMPOSITOR_PREFIX[@]}")
+fi
 
 # Prepares a fresh home and private runtime folder for a compositor.
 make_compositor_folders() {
@@ -76,10 +92,10 @@ start_compositor() {
     for line in "$@"; do echo "$line"; done
   } >"$config"
   chmod 644 "$config"
-  as_compositor_user WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
+  "${COMPOSITOR_PREFIX[@]}" WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
     sway -c "$config" >"$E2E_TMP/sway.log" 2>&1 &
   COMPOSITOR_PID=$!
-  E2E_CHILDREN+=("$COMPOSITOR_PID")
+  COMPOSITOR_PIDS+=("$COMPOSITOR_PID")
   WAYLAND_DISPLAY=$(wait_wayland_socket sway "$E2E_TMP/sway.log")
   export WAYLAND_DISPLAY
   for ((i = 0; i < 100; i++)); do
@@ -111,10 +127,10 @@ add_output() {
 # COMPOSITOR_PID.
 start_weston() {
   make_compositor_folders
-  as_compositor_user weston --backend=headless-backend.so --socket=wayland-weston \
+  "${COMPOSITOR_PREFIX[@]}" weston --backend=headless-backend.so --socket=wayland-weston \
     >"$E2E_TMP/weston.log" 2>&1 &
   COMPOSITOR_PID=$!
-  E2E_CHILDREN+=("$COMPOSITOR_PID")
+  COMPOSITOR_PIDS+=("$COMPOSITOR_PID")
   WAYLAND_DISPLAY=$(wait_wayland_socket weston "$E2E_TMP/weston.log")
   export WAYLAND_DISPLAY
 }
@@ -154,26 +170,35 @@ wait_wallpaper() {
   fail "output $1 does not show the wallpaper"
 }
 
-# Waits up to $2 seconds (default 10) until output $1 shows the saver: no wallpaper left and
-# figures in several colours. Screenshots are taken while the compositor composes frames, so the
-# first frames of a surface that appears may still miss.
+# Counts in the PNG file $1, on one line: its distinct colours, its pixels of the wallpaper and
+# its pixels of the window's colour.
+shot_counts() {
+  convert "$1" -format %c histogram:info:- |
+    awk -v wallpaper="($WALLPAPER_RGB)" -v window="($WINDOW_RGB)" '
+      { colours++ }
+      $2 == wallpaper { on_wallpaper = $1 + 0 }
+      $2 == window { on_window = $1 + 0 }
+      END { print colours + 0, on_wallpaper + 0, on_window + 0 }'
+}
+
+# Waits up to $2 seconds (default 20) until output $1 shows the saver: figures in several
+# colours, and nothing of the wallpaper or of a window. Screenshots are taken while the
+# compositor composes frames, so the first frames of a surface that appears may still miss.
 wait_saver_shown() {
-  local output=$1 limit=${2:-10} i colours=0 wallpaper=-
-  for ((i = 0; i < limit * 5; i++)); do
+  local output=$1 limit=${2:-20} counts=- colours wallpaper window
+  local end=$((SECONDS + limit))
+  while ((SECONDS < end)); do
     screenshot "$output"
-    wallpaper=$(pixels_of_colour "$E2E_TMP/shot.png" "$WALLPAPER_RGB")
-    colours=$(colour_count "$E2E_TMP/shot.png")
-    [ "$wallpaper" = 0 ] && [ "$colours" -ge 8 ] && return 0
+    counts=$(shot_counts "$E2E_TMP/shot.png")
+    read -r colours wallpaper window <<<"$counts"
+    [ "$colours" -ge 8 ] && [ "$wallpaper" = 0 ] && [ "$window" = 0 ] && return 0
     if [ -n "${KIV_PID:-}" ] && ! kill -0 "$KIV_PID" 2>/dev/null; then
       fail "the saver ended: status $(wait_exit "$KIV_PID"), $(cat "$E2E_TMP/stderr")"
     fi
-    sleep 0.2
+    sleep 0.1
   done
-  fail "output $output does not show the saver: $wallpaper pixels of wallpaper, $colours colours"
+  fail "output $output does not show the saver: colours, wallpaper and window pixels: $counts"
 }
-
-# A window colour, which the saver must leave nowhere on the screen either.
-WINDOW_RGB='0,255,255'
 
 # Opens a window of another client, showing a picture in WINDOW_RGB, and waits until it shows.
 start_window() {
@@ -192,6 +217,7 @@ start_window() {
 # Starts the test's pointer device; pointer_command then sends it commands.
 start_pointer() {
   local i
+  : "${VIRTUAL_POINTER:?VIRTUAL_POINTER must name the virtual_pointer test program}"
   rm -f "$E2E_TMP/pointer.in"
   mkfifo "$E2E_TMP/pointer.in"
   "$VIRTUAL_POINTER" <"$E2E_TMP/pointer.in" >"$E2E_TMP/pointer.out" 2>"$E2E_TMP/pointer.err" &
@@ -240,6 +266,8 @@ start_keyboard() {
   mkfifo "$E2E_TMP/keyboard.in"
   wtype - <"$E2E_TMP/keyboard.in" >"$E2E_TMP/keyboard.log" 2>&1 &
   E2E_CHILDREN+=("$!")
+  # Held open for the test's life: at the end of its input wtype would go, and its keyboard too.
+  # shellcheck disable=SC2034
   exec {KEYBOARD_FD}>"$E2E_TMP/keyboard.in"
   for ((i = 0; i < 100; i++)); do
     swaymsg -r -t get_inputs | grep -q '"type": "keyboard"' && return 0

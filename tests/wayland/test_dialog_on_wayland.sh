@@ -1,19 +1,23 @@
 #!/usr/bin/env bash
 # /c on a Wayland session opens the settings dialog as a Wayland window of its own (no X server
-# needed): a width typed and Return, which presses OK, saves it and ends with status 0; Escape
-# saves nothing.
+# needed): OK saves the width typed and ends with status 0; ｷｬﾝｾﾙ saves nothing.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/../e2e/dialog_lib.sh"
 start_compositor
 start_keyboard
+start_pointer
 unset DISPLAY
 export GDK_BACKEND=wayland
 
-# Waits until the dialog is the focused window; fails unless it is a Wayland one.
+# Where the layout puts the buttons, in per cent of the dialog's size.
+declare -A place=([ok]='20 83' [cancel]='80 83')
+
+# Waits until the dialog is the focused window; fails unless it is a Wayland one. Sets
+# DIALOG_RECT to its content's place in the layout: X Y WIDTH HEIGHT.
 wait_dialog() {
-  local i shell=
+  local i found=
   for ((i = 0; i < 100; i++)); do
-    shell=$(swaymsg -r -t get_tree | TITLE="$TITLE" python3 -c '
+    found=$(swaymsg -r -t get_tree | TITLE="$TITLE" python3 -c '
 import json, os, sys
 def walk(node):
     yield node
@@ -21,30 +25,44 @@ def walk(node):
         yield from walk(child)
 for node in walk(json.load(sys.stdin)):
     if node.get("name") == os.environ["TITLE"] and node.get("focused"):
-        print(node.get("shell"))')
-    [ -n "$shell" ] && break
+        outer, inner = node["rect"], node["window_rect"]
+        print(node.get("shell"), outer["x"] + inner["x"], outer["y"] + inner["y"],
+              inner["width"], inner["height"])')
+    [ -n "$found" ] && break
     kill -0 "$KIV_PID" 2>/dev/null || fail "the dialog did not open: $(cat "$E2E_TMP/stderr")"
     sleep 0.1
   done
+  read -r shell DIALOG_RECT <<<"$found"
   [ "$shell" = xdg_shell ] || fail "no focused Wayland window '$TITLE' (shell: '$shell')"
 }
 
-# typed width ('-' for none)|key|saved width ('-' for the settings kept)
+# Clicks the dialog at a point given in per cent of its width and height.
+click_at() {
+  local x y width height
+  read -r x y width height <<<"$DIALOG_RECT"
+  pointer_to $((x + width * $1 / 100)) $((y + height * $2 / 100))
+  pointer_command click
+}
+
+# The width is typed with wtype; the buttons are clicked: Return and Escape sent by wtype reach
+# GTK 3 but take effect only at the next key press, in any GTK program.
+# typed width ('-' for none)|button|saved width ('-' for the settings kept)
 cases=(
-  '42|Return|42'
-  '-|Return|7'
-  '0|Return|1'
-  '42|Escape|-'
+  '42|ok|42'
+  '-|ok|7'
+  '0|ok|1'
+  '42|cancel|-'
 )
 for case in "${cases[@]}"; do
-  IFS='|' read -r typed key width <<<"$case"
+  IFS='|' read -r typed button width <<<"$case"
   store_settings '[Setting]\nLineWidth=7\nDrawMode=2\nInit=Initialized\n'
   start_kivsaver /c
   wait_dialog
   if [ "$typed" != - ]; then
     wtype -M ctrl -k a -m ctrl -- "$typed" || fail "[$case] wtype failed"
   fi
-  press_key "$key"
+  # shellcheck disable=SC2086 # a place is two numbers
+  click_at ${place[$button]}
   expect_clean_exit "[$case]"
   if [ "$width" = - ]; then
     expect_settings_kept "[$case]"

@@ -9,6 +9,8 @@ for signal in TERM KILL; do
   start_kivsaver /s
   wait_saver_shown HEADLESS-1
   kill -"$signal" "$COMPOSITOR_PID"
+  # Reaped here, bash says nothing of the killed compositor.
+  wait "$COMPOSITOR_PID" 2>/dev/null || true
   expect_exit "the compositor ended by SIG$signal" 1
   [ "$(wc -l <"$E2E_TMP/stderr")" = 1 ] ||
     fail "SIG$signal: not one line on stderr: $(cat "$E2E_TMP/stderr")"

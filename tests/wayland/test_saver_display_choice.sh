@@ -56,15 +56,15 @@ expect_exit "WAYLAND_SOCKET: a key"
 [ ! -s "$E2E_TMP/stderr" ] || fail "WAYLAND_SOCKET: printed $(cat "$E2E_TMP/stderr")"
 echo "ok: a connection in WAYLAND_SOCKET is used"
 
-# environment changes (for env), ';' between them|what the line must hold
+# environment changes (for env, removals first), ';' between them|what the line must hold
 refusals=(
   "KIVSAVER_BACKEND=wayl|wayl"
   "KIVSAVER_BACKEND=Wayland|Wayland"
   "KIVSAVER_BACKEND=X11|X11"
   "KIVSAVER_BACKEND= x11|x11"
-  "KIVSAVER_BACKEND=x11;-u DISPLAY|DISPLAY"
+  "-u DISPLAY;KIVSAVER_BACKEND=x11|DISPLAY"
   "KIVSAVER_BACKEND=wayland;WAYLAND_DISPLAY=$E2E_TMP/no-such-socket|Wayland"
-  "KIVSAVER_BACKEND=wayland;-u WAYLAND_DISPLAY|Wayland"
+  "-u WAYLAND_DISPLAY;KIVSAVER_BACKEND=wayland|Wayland"
   "-u WAYLAND_DISPLAY;-u DISPLAY|DISPLAY"
 )
 for stored in no yes; do

@@ -35,13 +35,15 @@ echo "ok: every key tried ends it"
 
 # A key pressed before the saver starts and released once it runs. wtype needs no time between
 # making its keyboard and pressing; the key is down once its keyboard is on the seat.
-wtype -P x -s 6000 -p x 2>"$E2E_TMP/held.log" &
+wtype -P x -s 20000 -p x 2>"$E2E_TMP/held.log" &
 held=$!
 E2E_CHILDREN+=("$held")
-for ((i = 0; i < 100; i++)); do
-  [ "$(swaymsg -r -t get_inputs | grep -c '"type": "keyboard"')" = 2 ] && break
+keyboards=0
+for ((i = 0; i < 100 && keyboards < 2; i++)); do
   sleep 0.05
+  keyboards=$(swaymsg -r -t get_inputs | grep -c '"type": "keyboard"' || true)
 done
+[ "$keyboards" = 2 ] || fail "the keyboard holding a key did not appear: $(cat "$E2E_TMP/held.log")"
 start_saver
 let_saver_handle_input
 expect_running "a key held since before the saver started"

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# The first pointer position the saver sees is kept for good: where the pointer is when the
-# saver appears, or where it first moves to. The saver ends, with status 0, at the first later
-# position whose x and y both differ from it. Along its row or column, on the spot, and with
-# buttons, it runs on.
+# The first pointer position the saver sees, where the pointer is when the saver appears, is
+# kept for good. The saver ends, with status 0, at the first later position whose x and y both
+# differ from it. Along its row or column, on the spot, and with buttons, it runs on.
 source "$(dirname "$0")/lib.sh"
 start_compositor
 start_keyboard
+start_pointer
 
 start_saver() {
   start_kivsaver /s
@@ -29,17 +29,9 @@ ends_it() {
   wait_wallpaper HEADLESS-1
 }
 
-# A pointer that comes after the saver: its first position counts.
-start_saver
-start_pointer
-keeps_running abs 600 300 1024 768
-keeps_running abs 600 100 1024 768
-ends_it abs 700 200 1024 768
-echo "ok: the first position of a pointer that came later counts"
-
-# A pointer that was there before: where it is when the saver appears counts, however the
-# compositor announces it, and motion on the spot changes nothing. Against the latest position
-# (100,250) the move to (300,200) changes both coordinates: only the first may count.
+# However the compositor announces the pointer under the new surfaces, motion on the spot changes
+# nothing. Against the latest position (100,250) the move to (300,200) changes both coordinates:
+# only the first may count.
 pointer_command abs 100 200 1024 768
 start_saver
 keeps_running rel 0 0

@@ -49,12 +49,9 @@ keeps_running 500 200
 echo "ok: two outputs drawn, the pointer hidden and followed across them"
 
 # An output added while the saver runs.
-add_output_while_saving() {
-  swaymsg create_output >/dev/null || fail "swaymsg create_output failed"
-  wait_saver_shown HEADLESS-3
-  expect_drawing HEADLESS-3
-}
-add_output_while_saving
+swaymsg create_output >/dev/null || fail "swaymsg create_output failed"
+wait_saver_shown HEADLESS-3
+expect_drawing HEADLESS-3
 echo "ok: an output added later is covered and drawn"
 
 # An output that goes away.

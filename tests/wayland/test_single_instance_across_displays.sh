@@ -50,7 +50,7 @@ wait_window kiv >/dev/null
 for argument in /s /c; do
   expect_refused_beside wayland "$argument"
   screenshot HEADLESS-1
-  [ "$(top_colour "$E2E_TMP/shot.png")" = "$WALLPAPER" ] && [ "$(colour_count "$E2E_TMP/shot.png")" = 1 ] ||
+  [ "$(shot_counts "$E2E_TMP/shot.png")" = "1 $((1024 * 768)) 0" ] ||
     fail "wayland $argument beside an X11 saver showed something"
 done
 [ "$(swaymsg -r -t get_tree | grep -c '"app_id"' || true)" = 0 ] ||

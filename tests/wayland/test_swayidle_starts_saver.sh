@@ -19,7 +19,7 @@ saver_pids() {
 }
 
 printf -v command '%q /s 2>%q; echo $? >%q' "$KIVSAVER" "$E2E_TMP/stderr" "$E2E_TMP/status"
-swayidle -w timeout 1 "$command" >"$E2E_TMP/swayidle.log" 2>&1 &
+swayidle timeout 1 "$command" >"$E2E_TMP/swayidle.log" 2>&1 &
 swayidle=$!
 E2E_CHILDREN+=("$swayidle")
 wait_saver_shown HEADLESS-1

@@ -14,6 +14,13 @@ expect_exit_0 "OK"
 chosen=(LineWidth=3 DrawMode=2 RStep=11 GStep=13 BStep=17 MoveOn=1 Init=Initialized)
 expect_settings "after OK" "${chosen[@]}"
 
-expect_saver_background "/s" "#FFFFFF"
+start_kivsaver /s
+window=$(wait_window kiv 30)
+wait_background "/s" "#FFFFFF"
+# The window manager may keep the keyboard elsewhere; the pointer ends the saver too once it moves
+# in both axes from where the saver first saw it (three places, wherever it started).
+xdotool mousemove --window "$window" 100 100 mousemove --window "$window" 600 500 \
+  mousemove --window "$window" 200 300 key F10
+[ "$(wait_exit "$KIV_PID" 10)" = 0 ] || fail "the saver did not end with status 0"
 expect_settings "after /s" "${chosen[@]}"
 echo ok

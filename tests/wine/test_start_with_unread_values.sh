@@ -3,7 +3,8 @@
 # the saver nor the dialog from starting and stay as they were: another program's number "Foo"
 # and the key's default value, a number too.
 source "$(dirname "$0")/dialog_lib.sh"
-start_desktop
+# The window manager comes for the dialog: without it the saver has the keyboard.
+start_display 1024x768
 
 reset_settings LineWidth=3 DrawMode=2 Init=Initialized
 "$WINE" reg add "$SETTINGS_KEY" /v Foo /t REG_DWORD /d 7 /f >/dev/null
@@ -17,6 +18,8 @@ window=$(wait_window kiv 30)
 wait_background "saver" "#FFFFFF"
 xdotool mousemove --window "$window" 512 384 key F10
 [ "$(wait_exit "$KIV_PID" 10)" = 0 ] || fail "the saver did not end with status 0 on a key"
+
+start_window_manager
 
 open_dialog /c
 expect_state "dialog" "text=3" xor=1

@@ -66,7 +66,8 @@ bool WriteAll(int fd, std::string_view contents) {
   return true;
 }
 
-// A name of the folder's that nothing else has: hidden, and marked as this file's.
+// A hidden name beside `name`'s, random so that it seldom meets one already there; the callers
+// try another when it does.
 std::string TempName(const std::string& name, std::random_device& random) {
   char suffix[16];
   std::snprintf(suffix, sizeof suffix, ".%08x", static_cast<unsigned>(random()));

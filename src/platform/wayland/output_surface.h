@@ -53,8 +53,8 @@ class OutputSurface {
   int Width() const { return width_; }
   int Height() const { return height_; }
   // The output's top left corner in the compositor's layout.
-  wl_fixed_t Left() const { return wl_fixed_from_int(left_); }
-  wl_fixed_t Top() const { return wl_fixed_from_int(top_); }
+  std::int32_t Left() const { return left_; }
+  std::int32_t Top() const { return top_; }
 
   // From now on the surface shows the saver: the background at once, figures at each frame.
   void Show();

@@ -275,8 +275,8 @@ void Connection::PointerAt(wl_surface* surface, wl_fixed_t x, wl_fixed_t y) {
                                    [surface](const auto& o) { return o->Surface() == surface; });
   if (output == outputs_.end()) return;
   // One place across all outputs: the compositor's layout, as the pointer moves between them.
-  const double layout_x = wl_fixed_to_double(x) + wl_fixed_to_double((*output)->Left());
-  const double layout_y = wl_fixed_to_double(y) + wl_fixed_to_double((*output)->Top());
+  const double layout_x = wl_fixed_to_double(x) + (*output)->Left();
+  const double layout_y = wl_fixed_to_double(y) + (*output)->Top();
   if (window_->MouseMove(static_cast<float>(layout_x), static_cast<float>(layout_y)) ==
       SaverEnd::kYes) {
     End(0);

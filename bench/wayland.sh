@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# Measures the saver on a Wayland compositor: headless sway (pixman renderer) with outputs of
+# 1920x1080 at 60 Hz, the saver's settings pen 10, mode 1, the frame probe preloaded:
+#   1. the time from the program's start to its first frame, and its resident memory after 3 s
+#      of drawing, without the shared-memory pixel buffers (RssAnon + RssFile) and with them;
+#   2. on one output, then on two, the figures per second of each surface against the output's
+#      refresh rate, and the CPU time per figure.
+# Run as root (sway runs as nobody) or as a user who may run sway. KIV_BENCH_BUILD=DIR builds in
+# DIR instead of the bench preset's own folder. About 2 minutes after the build.
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+BUILD=${KIV_BENCH_BUILD:-$ROOT/build/bench}
+STARTS=10        # runs timed from start to first frame
+START_SECONDS=3  # how long each of them draws before its memory is read
+RATE_SECONDS=10  # how long the rate runs draw
+
+build_log=$(mktemp)
+if ! { cmake --preset bench -S "$ROOT" -B "$BUILD" &&
+  cmake --build "$BUILD" -j2 --target kivsaver kiv_bench_wayland_frame_probe; } >"$build_log" 2>&1
+then
+  cat "$build_log"
+  echo "wayland.sh: build failed" >&2
+  exit 1
+fi
+rm -f "$build_log"
+PROBE=$(find "$BUILD" -name 'libkiv_bench_wayland_frame_probe.so' -print -quit)
+[ -n "$PROBE" ] || { echo "wayland.sh: no frame probe under $BUILD" >&2; exit 1; }
+
+export KIVSAVER=$BUILD/kivsaver
+OUTPUT_SIZE=1920x1080@60Hz
+source "$ROOT/tests/wayland/lib.sh"
+source "$ROOT/bench/measure_lib.sh"
+
+start_compositor 'output HEADLESS-2 mode 1920x1080@60Hz position 1920 0'
+start_keyboard
+store_pen 10 1
+REFRESH=$(swaymsg -r -t get_outputs |
+  python3 -c 'import json, sys; print(json.load(sys.stdin)[0]["current_mode"]["refresh"] / 1000)')
+
+# run_probed SECONDS: runs `kivsaver /s` with the probe for SECONDS, taking the start time in the
+# process that becomes kivsaver; ends it with a key. Sets PROBE_OUT (the probe's lines),
+# STARTED_NS and MEMORY ("VmRSS RssAnon RssFile RssShmem", KiB, read before the key).
+run_probed() {
+  local seconds=$1 field
+  rm -f "$E2E_TMP/probe" "$E2E_TMP/started"
+  KIV_COMMAND=(env LD_PRELOAD="$PROBE" KIV_BENCH_PROBE_FILE="$E2E_TMP/probe" python3 -c '
+import os, sys, time
+with open(sys.argv[1], "w") as f: f.write(str(time.monotonic_ns()))
+os.execv(sys.argv[2], sys.argv[2:])' "$E2E_TMP/started" "$KIVSAVER")
+  start_kivsaver /s
+  sleep "$seconds"
+  MEMORY=
+  for field in VmRSS RssAnon RssFile RssShmem; do
+    MEMORY+="$(awk -v field="$field:" '$1 == field { print $2 }' "/proc/$KIV_PID/status") "
+  done
+  press_key a
+  expect_exit "a key"
+  [ ! -s "$E2E_TMP/stderr" ] || fail "kivsaver printed: $(cat "$E2E_TMP/stderr")"
+  [ -s "$E2E_TMP/probe" ] || fail "the probe wrote nothing: did the saver end through exit()?"
+  PROBE_OUT=$(cat "$E2E_TMP/probe")
+  STARTED_NS=$(cat "$E2E_TMP/started")
+}
+
+STARTS_MS=() WORST_START_MS=0 WORST_BEYOND_KB=0 WORST_RSS_KB=0 WORST_SHMEM_KB=0 POOL_BYTES=0
+for ((run = 1; run <= STARTS; run++)); do
+  run_probed "$START_SECONDS"
+  first=$(value first_frame_ns "$(head -n 1 <<<"$PROBE_OUT")")
+  STARTS_MS+=("$(calc "($first - $STARTED_NS) / 1e6")")
+  WORST_START_MS=$(larger "${STARTS_MS[-1]}" "$WORST_START_MS")
+  read -r rss anon file shmem <<<"$MEMORY"
+  WORST_BEYOND_KB=$(larger $((anon + file)) "$WORST_BEYOND_KB")
+  WORST_RSS_KB=$(larger "$rss" "$WORST_RSS_KB")
+  WORST_SHMEM_KB=$(larger "$shmem" "$WORST_SHMEM_KB")
+  POOL_BYTES=$(value pool_bytes "$(head -n 1 <<<"$PROBE_OUT")")
+done
+MEDIAN_START_MS=$(printf '%s\n' "${STARTS_MS[@]}" | sort -g |
+  awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
+
+# rates OUTPUTS: one run of RATE_SECONDS; prints the figures per second of each surface, from its
+# first frame to its last, and the CPU time per figure over the whole run.
+rates() {
+  local line surfaces=() frames first_line
+  run_probed "$RATE_SECONDS"
+  first_line=$(head -n 1 <<<"$PROBE_OUT")
+  while read -r line; do
+    surfaces+=("$(calc "($(value frames "$line") - 1) * 1e9 / ($(value last_ns "$line") - $(value first_ns "$line"))")")
+  done < <(grep '^surface=' <<<"$PROBE_OUT")
+  [ "${#surfaces[@]}" = "$1" ] || fail "${#surfaces[@]} surfaces drew, not $1"
+  frames=$(value frames "$first_line")
+  printf '%-52s %s\n' "$1 output(s): figures per second per surface" "${surfaces[*]}"
+  printf '%-52s %10s ms  (%s figures)\n' "$1 output(s): CPU time per figure" \
+    "$(calc "$(value cpu_ns "$first_line") / $frames / 1e6")" "$frames"
+}
+
+printf '%-52s %10s ms  (worst %s ms of %d)\n' "start to first frame, median" "$MEDIAN_START_MS" \
+  "$WORST_START_MS" "$STARTS"
+printf '%-52s %10s KiB  (goal 6144: %s)\n' "resident beyond the pixel buffers, worst" \
+  "${WORST_BEYOND_KB%.*}" "$(verdict "$WORST_BEYOND_KB <= 6144")"
+printf '%-52s %10s KiB  (pixel buffers resident %s KiB, pools %s KiB)\n' \
+  "resident in all, worst" "${WORST_RSS_KB%.*}" "${WORST_SHMEM_KB%.*}" $((POOL_BYTES / 1024))
+printf '%-52s %10s Hz\n' "output refresh" "$REFRESH"
+rates 1
+add_output HEADLESS-2
+rates 2
