@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Measures the saver on a Wayland compositor: headless sway (pixman renderer) with outputs of
 # 1920x1080 at 60 Hz, the saver's settings pen 10, mode 1, the frame probe preloaded:
-#   1. the time from the program's start to its first frame, and its resident memory after 3 s
-#      of drawing, without the shared-memory pixel buffers (RssAnon + RssFile) and with them;
+#   1. the time from the program's start to its first frame, with its parts, and its resident
+#      memory after 3 s of drawing, without the shared-memory pixel buffers (RssAnon + RssFile)
+#      and with them; beside it, in the same run, the X11 saver's start to its first figure on a
+#      1920x1080 Xvfb, counted by the segment counter;
 #   2. on one output, then on two, the figures per second of each surface against the output's
 #      refresh rate, and the CPU time per figure.
 # Run as root (sway runs as nobody) or as a user who may run sway. KIV_BENCH_BUILD=DIR builds in
@@ -15,7 +17,8 @@ RATE_SECONDS=10  # how long the rate runs draw
 
 build_log=$(mktemp)
 if ! { cmake --preset bench -S "$ROOT" -B "$BUILD" &&
-  cmake --build "$BUILD" -j2 --target kivsaver kiv_bench_wayland_frame_probe; } >"$build_log" 2>&1
+  cmake --build "$BUILD" -j2 --target kivsaver kiv_bench_wayland_frame_probe \
+    kiv_bench_count_segments; } >"$build_log" 2>&1
 then
   cat "$build_log"
   echo "wayland.sh: build failed" >&2
@@ -23,12 +26,16 @@ then
 fi
 rm -f "$build_log"
 PROBE=$(find "$BUILD" -name 'libkiv_bench_wayland_frame_probe.so' -print -quit)
-[ -n "$PROBE" ] || { echo "wayland.sh: no frame probe under $BUILD" >&2; exit 1; }
+COUNTER=$(find "$BUILD" -name 'libkiv_bench_count_segments.so' -print -quit)
+if [ -z "$PROBE" ] || [ -z "$COUNTER" ]; then
+  echo "wayland.sh: no frame probe or segment counter under $BUILD" >&2
+  exit 1
+fi
 
 export KIVSAVER=$BUILD/kivsaver
-OUTPUT_SIZE=1920x1080@60Hz
 source "$ROOT/tests/wayland/lib.sh"
 source "$ROOT/bench/measure_lib.sh"
+OUTPUT_SIZE=1920x1080@60Hz
 
 start_compositor 'output HEADLESS-2 mode 1920x1080@60Hz position 1920 0'
 start_keyboard
@@ -36,17 +43,24 @@ store_pen 10 1
 REFRESH=$(swaymsg -r -t get_outputs |
   python3 -c 'import json, sys; print(json.load(sys.stdin)[0]["current_mode"]["refresh"] / 1000)')
 
-# run_probed SECONDS: runs `kivsaver /s` with the probe for SECONDS, taking the start time in the
-# process that becomes kivsaver; ends it with a key. Sets PROBE_OUT (the probe's lines),
-# STARTED_NS and MEMORY ("VmRSS RssAnon RssFile RssShmem", KiB, read before the key).
-run_probed() {
-  local seconds=$1 field
-  rm -f "$E2E_TMP/probe" "$E2E_TMP/started"
-  KIV_COMMAND=(env LD_PRELOAD="$PROBE" KIV_BENCH_PROBE_FILE="$E2E_TMP/probe" python3 -c '
+# start_timed ENVIRONMENT...: starts `kivsaver /s` with these variables, taking the start time
+# in the process that becomes kivsaver: STARTED_NS once it has ended.
+start_timed() {
+  rm -f "$E2E_TMP/started"
+  KIV_COMMAND=(env "$@" python3 -c '
 import os, sys, time
 with open(sys.argv[1], "w") as f: f.write(str(time.monotonic_ns()))
 os.execv(sys.argv[2], sys.argv[2:])' "$E2E_TMP/started" "$KIVSAVER")
   start_kivsaver /s
+}
+
+# run_probed SECONDS: runs `kivsaver /s` with the probe for SECONDS; ends it with a key. Sets
+# PROBE_OUT (the probe's lines), STARTED_NS and MEMORY ("VmRSS RssAnon RssFile RssShmem", KiB,
+# read before the key).
+run_probed() {
+  local seconds=$1 field
+  rm -f "$E2E_TMP/probe"
+  start_timed LD_PRELOAD="$PROBE" KIV_BENCH_PROBE_FILE="$E2E_TMP/probe"
   sleep "$seconds"
   MEMORY=
   for field in VmRSS RssAnon RssFile RssShmem; do
@@ -60,11 +74,29 @@ os.execv(sys.argv[2], sys.argv[2:])' "$E2E_TMP/started" "$KIVSAVER")
   STARTED_NS=$(cat "$E2E_TMP/started")
 }
 
+# The median of the numbers given.
+median() {
+  printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
+}
+
+# Milliseconds from the probe's time $1 (or STARTED_NS) to its time $2, in the line $3.
+between() {
+  local from=$STARTED_NS
+  [ "$1" = started ] || from=$(value "$1" "$3")
+  calc "($(value "$2" "$3") - $from) / 1e6"
+}
+
 STARTS_MS=() WORST_START_MS=0 WORST_BEYOND_KB=0 WORST_RSS_KB=0 WORST_SHMEM_KB=0 POOL_BYTES=0
+CONNECT_MS=() SET_UP_MS=() CONFIGURE_MS=() FIRST_FIGURE_MS=() START_CPU_MS=()
 for ((run = 1; run <= STARTS; run++)); do
   run_probed "$START_SECONDS"
-  first=$(value first_frame_ns "$(head -n 1 <<<"$PROBE_OUT")")
-  STARTS_MS+=("$(calc "($first - $STARTED_NS) / 1e6")")
+  line=$(head -n 1 <<<"$PROBE_OUT")
+  STARTS_MS+=("$(between started first_frame_ns "$line")")
+  CONNECT_MS+=("$(between started first_request_ns "$line")")
+  SET_UP_MS+=("$(between first_request_ns first_commit_ns "$line")")
+  CONFIGURE_MS+=("$(between first_commit_ns first_ack_ns "$line")")
+  FIRST_FIGURE_MS+=("$(between first_ack_ns first_frame_ns "$line")")
+  START_CPU_MS+=("$(calc "$(value cpu_at_first_frame_ns "$line") / 1e6")")
   WORST_START_MS=$(larger "${STARTS_MS[-1]}" "$WORST_START_MS")
   read -r rss anon file shmem <<<"$MEMORY"
   WORST_BEYOND_KB=$(larger $((anon + file)) "$WORST_BEYOND_KB")
@@ -72,8 +104,20 @@ for ((run = 1; run <= STARTS; run++)); do
   WORST_SHMEM_KB=$(larger "$shmem" "$WORST_SHMEM_KB")
   POOL_BYTES=$(value pool_bytes "$(head -n 1 <<<"$PROBE_OUT")")
 done
-MEDIAN_START_MS=$(printf '%s\n' "${STARTS_MS[@]}" | sort -g |
-  awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
+
+# The X11 saver in the same run, on a display of the same size.
+start_display 1920x1080
+X11_MS=() WORST_X11_MS=0
+for ((run = 1; run <= STARTS; run++)); do
+  rm -f "$E2E_TMP/counts"
+  start_timed LD_PRELOAD="$COUNTER" KIV_BENCH_COUNT_FILE="$E2E_TMP/counts" KIVSAVER_BACKEND=x11
+  sleep "$START_SECONDS"
+  xdotool key a
+  expect_exit "a key on X11"
+  STARTED_NS=$(cat "$E2E_TMP/started")
+  X11_MS+=("$(between started first_clear_ns "$(cat "$E2E_TMP/counts")")")
+  WORST_X11_MS=$(larger "${X11_MS[-1]}" "$WORST_X11_MS")
+done
 
 # rates OUTPUTS: one run of RATE_SECONDS; prints the figures per second of each surface, from its
 # first frame to its last, and the CPU time per figure over the whole run.
@@ -91,8 +135,18 @@ rates() {
     "$(calc "$(value cpu_ns "$first_line") / $frames / 1e6")" "$frames"
 }
 
-printf '%-52s %10s ms  (worst %s ms of %d)\n' "start to first frame, median" "$MEDIAN_START_MS" \
-  "$WORST_START_MS" "$STARTS"
+printf '%-52s %10s ms  (worst %s ms of %d; goal 50: %s)\n' "start to first frame, median" \
+  "$(median "${STARTS_MS[@]}")" "$WORST_START_MS" "$STARTS" \
+  "$(verdict "$(median "${STARTS_MS[@]}") <= 50")"
+printf '%-52s %10s ms\n' "  start to first request (loading, connecting)" "$(median "${CONNECT_MS[@]}")"
+printf '%-52s %10s ms\n' "  to the surfaces' first commit (globals, outputs)" \
+  "$(median "${SET_UP_MS[@]}")"
+printf '%-52s %10s ms\n' "  to the compositor's size acknowledged" "$(median "${CONFIGURE_MS[@]}")"
+printf '%-52s %10s ms\n' "  to the first frame (buffers, first figure)" \
+  "$(median "${FIRST_FIGURE_MS[@]}")"
+printf '%-52s %10s ms\n' "  CPU time used by then" "$(median "${START_CPU_MS[@]}")"
+printf '%-52s %10s ms  (worst %s ms)\n' "X11 /s on Xvfb, start to first figure, median" \
+  "$(median "${X11_MS[@]}")" "$WORST_X11_MS"
 printf '%-52s %10s KiB  (goal 6144: %s)\n' "resident beyond the pixel buffers, worst" \
   "${WORST_BEYOND_KB%.*}" "$(verdict "$WORST_BEYOND_KB <= 6144")"
 printf '%-52s %10s KiB  (pixel buffers resident %s KiB, pools %s KiB)\n' \

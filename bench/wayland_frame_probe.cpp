@@ -5,8 +5,10 @@
 // A frame is a wl_surface.commit after a buffer was attached to that surface: the figure it
 // shows is then on its way to the screen (a layer surface's first commit, before the compositor
 // has sized it, carries no buffer). Per surface it records the frames and the times of the first
-// and the last; for the whole program the first frame's CLOCK_MONOTONIC time, the bytes of
-// shared memory handed to the compositor for pixel buffers, and the CPU time used.
+// and the last; for the whole program the CLOCK_MONOTONIC times of the first request, of the first
+// commit without a buffer, of the first size from the compositor acknowledged, of the first
+// buffer attached and of the first frame, the CPU time used by the first frame and in all, and
+// the bytes of shared memory handed to the compositor for pixel buffers.
 
 #include <sys/resource.h>
 #include <wayland-client.h>
@@ -24,6 +26,8 @@ namespace {
 constexpr std::uint32_t kSurfaceAttach = 1;
 constexpr std::uint32_t kSurfaceCommit = 6;
 constexpr std::uint32_t kShmCreatePool = 0;
+// zwlr_layer_surface_v1.ack_configure, by its order in wlr-layer-shell-unstable-v1.xml.
+constexpr std::uint32_t kLayerSurfaceAckConfigure = 6;
 constexpr int kMaxArguments = 20;  // libwayland's WL_CLOSURE_MAX_ARGS
 constexpr int kMaxSurfaces = 16;
 
@@ -37,7 +41,12 @@ struct SurfaceFrames {
 
 struct Seen {
   SurfaceFrames surfaces[kMaxSurfaces];
+  std::int64_t first_request_ns = 0;  // the program's first request: it has started and connected
+  std::int64_t first_commit_ns = 0;   // a surface's first commit, before the compositor sized it
+  std::int64_t first_ack_ns = 0;      // the compositor's first size acknowledged
+  std::int64_t first_attach_ns = 0;   // the first buffer attached: a figure is drawn in it
   std::int64_t first_frame_ns = 0;
+  std::int64_t cpu_at_first_frame_ns = 0;  // the CPU time the program had used by then
   std::int64_t pool_bytes = 0;
 };
 
@@ -60,10 +69,28 @@ SurfaceFrames* Surface(std::uint32_t id) {
   return nullptr;
 }
 
+// The CPU time the program has used so far, in user and system mode.
+std::int64_t CpuNs() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return (std::int64_t{usage.ru_utime.tv_sec} + usage.ru_stime.tv_sec) * 1'000'000'000 +
+         (std::int64_t{usage.ru_utime.tv_usec} + usage.ru_stime.tv_usec) * 1'000;
+}
+
+// Sets `when` to now, the first time.
+void Mark(std::int64_t& when) {
+  if (when == 0) when = NowNs();
+}
+
 void Record(wl_proxy* proxy, std::uint32_t opcode, const wl_argument* arguments) {
+  Mark(seen.first_request_ns);
   const char* kind = wl_proxy_get_class(proxy);
   if (std::strcmp(kind, "wl_shm") == 0 && opcode == kShmCreatePool) {
     seen.pool_bytes += arguments[2].i;
+    return;
+  }
+  if (std::strcmp(kind, "zwlr_layer_surface_v1") == 0 && opcode == kLayerSurfaceAckConfigure) {
+    Mark(seen.first_ack_ns);
     return;
   }
   if (std::strcmp(kind, "wl_surface") != 0) return;
@@ -71,9 +98,13 @@ void Record(wl_proxy* proxy, std::uint32_t opcode, const wl_argument* arguments)
   if (surface == nullptr) return;
   if (opcode == kSurfaceAttach) {
     surface->attached = arguments[0].o != nullptr;
-  } else if (opcode == kSurfaceCommit && surface->attached) {
+    if (surface->attached) Mark(seen.first_attach_ns);
+  } else if (opcode == kSurfaceCommit && !surface->attached) {
+    Mark(seen.first_commit_ns);
+  } else if (opcode == kSurfaceCommit) {
     const std::int64_t now = NowNs();
-    if (seen.first_frame_ns == 0) seen.first_frame_ns = now;
+    if (seen.first_frame_ns == 0) seen.cpu_at_first_frame_ns = CpuNs();
+    Mark(seen.first_frame_ns);
     if (surface->frames == 0) surface->first_ns = now;
     surface->last_ns = now;
     ++surface->frames;
@@ -84,16 +115,18 @@ __attribute__((destructor)) void WriteSeen() {
   const char* path = std::getenv("KIV_BENCH_PROBE_FILE");
   FILE* out = path != nullptr ? std::fopen(path, "w") : nullptr;
   if (out == nullptr) out = stderr;
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  const std::int64_t cpu_ns =
-      (std::int64_t{usage.ru_utime.tv_sec} + usage.ru_stime.tv_sec) * 1'000'000'000 +
-      (std::int64_t{usage.ru_utime.tv_usec} + usage.ru_stime.tv_usec) * 1'000;
   std::uint64_t frames = 0;
   for (const SurfaceFrames& surface : seen.surfaces) frames += surface.frames;
-  std::fprintf(out, "first_frame_ns=%lld frames=%llu cpu_ns=%lld pool_bytes=%lld\n",
-               static_cast<long long>(seen.first_frame_ns), static_cast<unsigned long long>(frames),
-               static_cast<long long>(cpu_ns), static_cast<long long>(seen.pool_bytes));
+  std::fprintf(
+      out,
+      "first_request_ns=%lld first_commit_ns=%lld first_ack_ns=%lld "
+      "first_attach_ns=%lld first_frame_ns=%lld cpu_at_first_frame_ns=%lld "
+      "frames=%llu cpu_ns=%lld pool_bytes=%lld\n",
+      static_cast<long long>(seen.first_request_ns), static_cast<long long>(seen.first_commit_ns),
+      static_cast<long long>(seen.first_ack_ns), static_cast<long long>(seen.first_attach_ns),
+      static_cast<long long>(seen.first_frame_ns),
+      static_cast<long long>(seen.cpu_at_first_frame_ns), static_cast<unsigned long long>(frames),
+      static_cast<long long>(CpuNs()), static_cast<long long>(seen.pool_bytes));
   for (const SurfaceFrames& surface : seen.surfaces) {
     if (surface.frames == 0) continue;
     std::fprintf(out, "surface=%u frames=%llu first_ns=%lld last_ns=%lld\n", surface.id,

@@ -20,7 +20,8 @@ class LineBody {
   std::int64_t Top() const { return top_; }
   std::int64_t End() const { return end_; }
 
-  // Starts the walk at `row` (Top() to End()), skipping the rows above without visiting them.
+  // Starts the walk at `row` (from Top() up to End()), skipping the rows above without visiting
+  // them.
   void Seek(std::int64_t row);
   // The current row's columns (possibly none); the walk then moves down one row.
   Span NextRow();

@@ -121,10 +121,11 @@ void PixelCanvas::Line(float x0, float y0, float x1, float y1, Colour colour) {
       ++y;
       continue;
     }
-    // Away from the ends, only the body: walked up to where the next disc starts.
+    // Away from the ends, only the body: walked up to where the next disc starts, if it has
+    // started; rows with neither are passed over.
     std::int64_t next = bottom;
-    for (const auto& cap : caps) {
-      if (cap[0] > y) next = std::min(next, cap[0]);
+    for (const std::int64_t start : {caps[0][0], caps[1][0], body.Top()}) {
+      if (start > y) next = std::min(next, start);
     }
     if (in_body(y)) {
       const std::int64_t stop = std::min(next, body.End());

@@ -42,16 +42,29 @@ snapshot() {
 snapshot >"$E2E_TMP/before"
 [ "$(grep -c kivsaver "$E2E_TMP/before")" = 0 ] || fail "kivsaver files are on the machine already"
 
+# Runs dpkg with the log $1 and the arguments that follow. Another program (apt, run by someone
+# else) may hold dpkg's lock for a while: dpkg then waits for it, up to two minutes, rather than
+# fail and leave the package installed.
+dpkg_logged() {
+  local log=$1 i
+  shift
+  for ((i = 0; i < 240; i++)); do
+    DEBIAN_FRONTEND=noninteractive dpkg "$@" >"$log" 2>&1 && return 0
+    grep -q 'locked by another process' "$log" || return 1
+    sleep 0.5
+  done
+  return 1
+}
+
 removed=
 remove_package() {
   [ -n "$removed" ] && return 0
   removed=yes
-  dpkg -r kivsaver >"$E2E_TMP/dpkg-r.log" 2>&1
+  dpkg_logged "$E2E_TMP/dpkg-r.log" -r kivsaver
 }
 trap 'remove_package || true; e2e_cleanup' EXIT
 
-DEBIAN_FRONTEND=noninteractive dpkg -i "$deb" >"$E2E_TMP/dpkg-i.log" 2>&1 ||
-  fail "dpkg -i failed: $(cat "$E2E_TMP/dpkg-i.log")"
+dpkg_logged "$E2E_TMP/dpkg-i.log" -i "$deb" || fail "dpkg -i failed: $(cat "$E2E_TMP/dpkg-i.log")"
 for path in /usr/bin/kivsaver /usr/bin/kivsaver-add-to-xscreensaver \
   /usr/libexec/kivsaver/kivsaver-dialog.so /usr/share/xscreensaver/config/kivsaver.xml \
   /usr/share/applications/kivsaver.desktop /usr/share/icons/hicolor/48x48/apps/kivsaver.png \

@@ -84,7 +84,7 @@ one("number", arg="--line-width %", low="1", high="100", default="10")
 delay = one("number", arg="--delay %", low="0", default="0", convert="invert",
             _label="Frame rate")
 slowest = int(delay.get("high"))
-assert slowest >= 500000, f"the slowest frame rate, --delay {slowest}, draws over 2 figures a second"
+assert slowest >= 500000, f"the slowest setting, --delay {slowest}, allows over 2 figures a second"
 
 readme = open(sys.argv[2], encoding="utf-8").read()
 warning = re.search(r"^> \*\*Photosensitivity warning\.\*\*.*?(?=^[^>])", readme, re.M | re.S)

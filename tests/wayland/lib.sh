@@ -160,11 +160,12 @@ colour_count() {
 # Waits until output $1 shows the wallpaper over a tenth of it at least, as it does before the
 # saver and after it.
 wait_wallpaper() {
-  local i pixels
+  local i width height
   for ((i = 0; i < 50; i++)); do
     screenshot "$1"
-    pixels=$(convert "$E2E_TMP/shot.png" -format '%[fx:w*h]' info:)
-    [ "$(pixels_of_colour "$E2E_TMP/shot.png" "$WALLPAPER_RGB")" -ge $((pixels / 10)) ] && return 0
+    read -r width height <<<"$(convert "$E2E_TMP/shot.png" -format '%w %h' info:)"
+    [ "$(pixels_of_colour "$E2E_TMP/shot.png" "$WALLPAPER_RGB")" -ge $((width * height / 10)) ] &&
+      return 0
     sleep 0.1
   done
   fail "output $1 does not show the wallpaper"
