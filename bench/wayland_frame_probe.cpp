@@ -7,8 +7,9 @@
 // has sized it, carries no buffer). Per surface it records the frames and the times of the first
 // and the last; for the whole program the CLOCK_MONOTONIC times of the first request, of the first
 // commit without a buffer, of the first size from the compositor acknowledged, of the first
-// buffer attached and of the first frame, the CPU time used by the first frame and in all, and
-// the bytes of shared memory handed to the compositor for pixel buffers.
+// buffer attached and of the first frame, the CPU time used by the first frame and in all (from
+// the program's loading on), and the bytes of shared memory handed to the compositor for pixel
+// buffers.
 
 #include <sys/resource.h>
 #include <wayland-client.h>
@@ -77,6 +78,11 @@ std::int64_t CpuNs() {
          (std::int64_t{usage.ru_utime.tv_usec} + usage.ru_stime.tv_usec) * 1'000;
 }
 
+// What the process had used before the program was loaded, by whatever ran in it before its
+// exec, so that it can be left out.
+std::int64_t cpu_before_load_ns = 0;
+__attribute__((constructor)) void TakeCpuBeforeLoad() { cpu_before_load_ns = CpuNs(); }
+
 // Sets `when` to now, the first time.
 void Mark(std::int64_t& when) {
   if (when == 0) when = NowNs();
@@ -103,7 +109,7 @@ void Record(wl_proxy* proxy, std::uint32_t opcode, const wl_argument* arguments)
     Mark(seen.first_commit_ns);
   } else if (opcode == kSurfaceCommit) {
     const std::int64_t now = NowNs();
-    if (seen.first_frame_ns == 0) seen.cpu_at_first_frame_ns = CpuNs();
+    if (seen.first_frame_ns == 0) seen.cpu_at_first_frame_ns = CpuNs() - cpu_before_load_ns;
     Mark(seen.first_frame_ns);
     if (surface->frames == 0) surface->first_ns = now;
     surface->last_ns = now;
@@ -126,7 +132,8 @@ __attribute__((destructor)) void WriteSeen() {
       static_cast<long long>(seen.first_ack_ns), static_cast<long long>(seen.first_attach_ns),
       static_cast<long long>(seen.first_frame_ns),
       static_cast<long long>(seen.cpu_at_first_frame_ns), static_cast<unsigned long long>(frames),
-      static_cast<long long>(CpuNs()), static_cast<long long>(seen.pool_bytes));
+      static_cast<long long>(CpuNs() - cpu_before_load_ns),
+      static_cast<long long>(seen.pool_bytes));
   for (const SurfaceFrames& surface : seen.surfaces) {
     if (surface.frames == 0) continue;
     std::fprintf(out, "surface=%u frames=%llu first_ns=%lld last_ns=%lld\n", surface.id,

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <thread>
@@ -42,19 +43,26 @@ TEST_P(DeferredSignalsDeathTest, OneThatAnotherThreadTakesEndsTheProgramOnlyAfte
   const int signal = GetParam();
   EXPECT_EXIT(
       {
-        // Started before, so it lets the signals in, as the threads GTK starts do.
-        std::thread([] {
+        // Another thread that lets the signal in, as the threads GTK start do, takes one sent to
+        // the whole program. It lets it in only while it waits for it, so that it can say when
+        // it has taken it.
+        std::atomic<int> stage{0};
+        std::thread([signal, &stage] {
+          sigset_t one;
+          sigemptyset(&one);
+          sigaddset(&one, signal);
+          sigset_t before;
+          pthread_sigmask(SIG_BLOCK, &one, &before);
+          stage = 1;
+          sigsuspend(&before);
+          stage = 2;
           for (;;) pause();
         }).detach();
+        while (stage != 1) std::this_thread::yield();
         {
           const DeferredSignals deferred;
           kill(getpid(), signal);
-          // Sent to the whole program, it waits for the other thread to take it.
-          sigset_t pending;
-          do {
-            std::this_thread::yield();
-            sigpending(&pending);
-          } while (sigismember(&pending, signal));
+          while (stage != 2) std::this_thread::yield();
           std::fputs(kDone, stderr);
         }
         std::fputs("still running afterwards\n", stderr);
@@ -64,7 +72,8 @@ TEST_P(DeferredSignalsDeathTest, OneThatAnotherThreadTakesEndsTheProgramOnlyAfte
 }
 
 TEST(DeferredSignalsTest, ASignalTheProgramHandlesIsLeftToItsHandler) {
-  static volatile std::sig_atomic_t handled = 0;
+  static volatile std::sig_atomic_t handled;
+  handled = 0;
   struct sigaction action {};
   action.sa_handler = [](int) { handled = 1; };
   struct sigaction previous {};

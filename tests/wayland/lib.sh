@@ -4,6 +4,8 @@
 # keys and our virtual_pointer for the mouse. Source it, then call start_compositor. The saver
 # runs as the test's own user, with the folders of tests/e2e/lib.sh.
 source "$(dirname "${BASH_SOURCE[0]}")/../e2e/lib.sh"
+# The tests name the displays they mean; the machine's own X display must not take part.
+unset DISPLAY
 
 for tool in sway swaymsg grim wtype; do
   if ! command -v "$tool" >/dev/null; then
@@ -58,9 +60,8 @@ make_compositor_folders() {
   local folder
   for folder in "$E2E_TMP/compositor-home" "$E2E_TMP/compositor-runtime"; do
     rm -rf "$folder"
-    mkdir "$folder"
-    chown "$COMPOSITOR_USER:$COMPOSITOR_USER" "$folder"
-    chmod 700 "$folder"
+    mkdir -m 700 "$folder"
+    if [ "$(id -u)" = 0 ]; then chown "$COMPOSITOR_USER:$COMPOSITOR_USER" "$folder"; fi
   done
 }
 

@@ -6,7 +6,6 @@ source "$(dirname "$0")/../e2e/dialog_lib.sh"
 start_compositor
 start_keyboard
 start_pointer
-unset DISPLAY
 export GDK_BACKEND=wayland
 
 # Where the layout puts the buttons, in per cent of the dialog's size.

@@ -5,7 +5,6 @@
 source "$(dirname "$0")/lib.sh"
 command -v weston >/dev/null || { echo "SKIP: weston is not installed" >&2; exit 77; }
 start_weston
-unset DISPLAY
 
 # Each case twice: on a first run, where the saver would write its defaults, and on stored
 # settings.

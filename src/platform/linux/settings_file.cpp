@@ -94,33 +94,50 @@ void SyncFolder(int folder) {
   if (readable) fsync(readable.Get());
 }
 
+// Runs `take` on fresh hidden names beside `name` until one is not taken yet; `temp_name` is
+// then the name it took. False with errno set when `take` fails for another reason.
+template <typename Take>
+bool TakeHiddenName(const std::string& name, std::string& temp_name, Take take) {
+  std::random_device random;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temp_name = TempName(name, random);
+    if (take(temp_name)) return true;
+    if (errno != EEXIST) return false;
+  }
+  return false;
+}
+
+// Removes the hidden file of a save that failed; errno still says why it failed.
+void Discard(int folder, const std::string& temp_name) {
+  const int error = errno;
+  unlinkat(folder, temp_name.c_str(), 0);
+  errno = error;
+}
+
+// Renames the file `temp_name` over `name`; where that fails, removes it. False with errno set
+// on failure.
+bool RenameOver(int folder, const std::string& temp_name, const std::string& name) {
+  if (renameat(folder, temp_name.c_str(), folder, name.c_str()) == 0) return true;
+  Discard(folder, temp_name);
+  return false;
+}
+
 // Gives the written file `file` the name `name`, replacing what is there. A link cannot replace a
 // name, so an existing file is replaced by a rename from a fresh hidden name. False with errno
 // set on failure, with nothing left behind.
 bool LinkInPlace(int file, int folder, const std::string& name, bool exists) {
   // By its path under /proc: linking the descriptor itself needs a capability users lack.
   const std::string source = "/proc/self/fd/" + std::to_string(file);
+  const auto link_as = [&](const std::string& link_name) {
+    return linkat(AT_FDCWD, source.c_str(), folder, link_name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+  };
   const DeferredSignals deferred;
   if (!exists) {
-    if (linkat(AT_FDCWD, source.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-      return true;
-    }
+    if (link_as(name)) return true;
     if (errno != EEXIST) return false;
   }
-  std::random_device random;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string temp_name = TempName(name, random);
-    if (linkat(AT_FDCWD, source.c_str(), folder, temp_name.c_str(), AT_SYMLINK_FOLLOW) != 0) {
-      if (errno == EEXIST) continue;
-      return false;
-    }
-    if (renameat(folder, temp_name.c_str(), folder, name.c_str()) == 0) return true;
-    const int error = errno;
-    unlinkat(folder, temp_name.c_str(), 0);
-    errno = error;
-    return false;
-  }
-  return false;
+  std::string temp_name;
+  return TakeHiddenName(name, temp_name, link_as) && RenameOver(folder, temp_name, name);
 }
 
 // Where unnamed files cannot be made or linked: a hidden file of a name of its own, written and
@@ -129,25 +146,20 @@ bool LinkInPlace(int file, int folder, const std::string& name, bool exists) {
 bool ReplaceThroughNamedFile(int folder, const std::string& name, std::optional<mode_t> keep_mode,
                              std::string_view contents) {
   const DeferredSignals deferred;
-  std::random_device random;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string temp_name = TempName(name, random);
-    const UniqueFd temp(openat(folder, temp_name.c_str(),
-                               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                               keep_mode ? 0600 : 0666));
-    if (!temp) {
-      if (errno == EEXIST) continue;
-      return false;
-    }
-    if ((!keep_mode || fchmod(temp.Get(), *keep_mode) == 0) && WriteAll(temp.Get(), contents) &&
-        fsync(temp.Get()) == 0 && renameat(folder, temp_name.c_str(), folder, name.c_str()) == 0) {
-      return true;
-    }
-    const int error = errno;
-    unlinkat(folder, temp_name.c_str(), 0);
-    errno = error;
-    return false;
+  UniqueFd temp;
+  std::string temp_name;
+  const bool created = TakeHiddenName(name, temp_name, [&](const std::string& hidden) {
+    temp = UniqueFd(openat(folder, hidden.c_str(),
+                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                           keep_mode ? 0600 : 0666));
+    return static_cast<bool>(temp);
+  });
+  if (!created) return false;
+  if ((!keep_mode || fchmod(temp.Get(), *keep_mode) == 0) && WriteAll(temp.Get(), contents) &&
+      fsync(temp.Get()) == 0) {
+    return RenameOver(folder, temp_name, name);
   }
+  Discard(folder, temp_name);
   return false;
 }
 
