@@ -1,8 +1,5 @@
 #pragma once
 
-#include <optional>
-#include <string>
-
 #include "platform/canvas.h"
 #include "platform/random_source.h"
 #include "platform/screen_metrics.h"

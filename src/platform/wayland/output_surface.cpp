@@ -226,9 +226,10 @@ void OutputSurface::Close() {
   if (frame_ != nullptr) wl_callback_destroy(frame_);
   frame_ = nullptr;
   frame_due_ = false;
-  buffers_.clear();
+  // The role before its surface, and the pictures once no surface shows them any more.
   zwlr_layer_surface_v1_destroy(layer_);
   wl_surface_destroy(surface_);
+  buffers_.clear();
   layer_ = nullptr;
   surface_ = nullptr;
   width_ = 0;

@@ -38,7 +38,8 @@ constexpr std::uint32_t kLayerShellDestroyVersion = 3;
 // surfaces' sizes after the second; more would only show a compositor that never answers.
 constexpr int kSizingRoundTrips = 4;
 
-// The compositor the connection goes to, in the user's terms.
+// The compositor the connection goes to, in the user's terms. Named before connecting: the
+// connection takes WAYLAND_SOCKET out of the environment.
 std::string CompositorNamed() {
   if (const char* socket = std::getenv("WAYLAND_SOCKET"); socket != nullptr && *socket != '\0') {
     return "the Wayland socket that WAYLAND_SOCKET hands over";
@@ -49,9 +50,10 @@ std::string CompositorNamed() {
 
 class Connection final : public WaylandSaverDisplay, public SaverSurface, public InputSink {
  public:
-  Connection(wl_display* display, RandomSource& random,
+  Connection(wl_display* display, std::string compositor_name, RandomSource& random,
              std::function<void(std::string_view)> report)
       : display_(display),
+        compositor_name_(std::move(compositor_name)),
         pixels_(linux_desktop::kDefaultBackground),
         random_(random),
         report_(std::move(report)) {}
@@ -103,6 +105,7 @@ class Connection final : public WaylandSaverDisplay, public SaverSurface, public
   }
 
   wl_display* display_;
+  std::string compositor_name_;
   wl_registry* registry_ = nullptr;
   wl_compositor* compositor_ = nullptr;
   wl_shm* shm_ = nullptr;
@@ -152,7 +155,7 @@ WaylandReach Connection::Reach() {
   if (layer_shell_ == nullptr) return {Offer::kNoLayerShell, {}};
   if (compositor_ == nullptr || shm_ == nullptr) {
     return {Offer::kUnreachable,
-            CompositorNamed() + " offers no surfaces in shared memory (wl_compositor, wl_shm)"};
+            compositor_name_ + " offers no surfaces in shared memory (wl_compositor, wl_shm)"};
   }
   for (const auto& [name, version] : std::exchange(waiting_outputs_, {})) AddOutput(name, version);
   return {Offer::kLayerShell, {}};
@@ -250,7 +253,7 @@ bool Connection::CoverOutputs(std::string& problem) {
     }
   }
   if (largest == nullptr) {
-    problem = CompositorNamed() + " has no output to show the saver on.";
+    problem = compositor_name_ + " has no output to show the saver on.";
     return false;
   }
   const std::int32_t twips = linux_desktop::kTwipsPerPixel;
@@ -339,10 +342,10 @@ std::string Connection::Lost() const {
   const int error = wl_display_get_error(display_);
   const std::string complaint = LastClientComplaint();
   if (error == EPROTO) {
-    return CompositorNamed() + " refused the saver's request" +
+    return compositor_name_ + " refused the saver's request" +
            (complaint.empty() ? std::string() : ": " + complaint);
   }
-  return "lost the connection to " + CompositorNamed() + ": " +
+  return "lost the connection to " + compositor_name_ + ": " +
          std::strerror(error != 0 ? error : EPIPE);
 }
 
@@ -351,15 +354,17 @@ std::string Connection::Lost() const {
 std::unique_ptr<WaylandSaverDisplay> ConnectWaylandSaver(
     RandomSource& random, std::function<void(std::string_view)> report, WaylandReach& reach) {
   TakeClientLog();
+  std::string compositor_name = CompositorNamed();
   wl_display* const display = wl_display_connect(nullptr);
   if (display == nullptr) {
     const int error = errno;
     const std::string complaint = LastClientComplaint();
-    reach = {Offer::kUnreachable, "cannot connect to " + CompositorNamed() + ": " +
+    reach = {Offer::kUnreachable, "cannot connect to " + compositor_name + ": " +
                                       (complaint.empty() ? std::strerror(error) : complaint)};
     return nullptr;
   }
-  auto connection = std::make_unique<Connection>(display, random, std::move(report));
+  auto connection =
+      std::make_unique<Connection>(display, std::move(compositor_name), random, std::move(report));
   reach = connection->Reach();
   if (reach.offer != Offer::kLayerShell) return nullptr;
   return connection;
