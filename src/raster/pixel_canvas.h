@@ -32,7 +32,6 @@ class PixelCanvas final : public Canvas {
 
   // Where the next drawing goes; the drawing properties stay as they are.
   void Retarget(const PixelBuffer& target);
-  const PixelBuffer& Target() const { return target_; }
 
   void SetRasterOp(RasterOp op) override;
   void SetBackColour(Colour colour) override;
