@@ -48,3 +48,12 @@ pointer_command abs 500 400 1024 768
 start_saver
 ends_it rel 10 10
 echo "ok: one move in both axes from where the pointer was ends it"
+
+# Positions are whole pixels, as on X11: a pointer that wanders within the pixel it was on, to
+# (500.3,400.3) and then (500.6,400.6), has not moved; leaving it, to (501.1,401.1), ends it.
+pointer_command abs 500 400 1024 768
+start_saver
+keeps_running rel 0.3 0.3
+keeps_running rel 0.3 0.3
+ends_it rel 0.5 0.5
+echo "ok: moves within one pixel keep it running, the move out of it ends it"

@@ -13,13 +13,21 @@ export WINEPREFIX="$prefix.new"
 log="$prefix.log"
 trap 'echo "Wine did not set up the prefix: \"$BASH_COMMAND\" ended with status $?" >&2
   cat "$log" >&2' ERR
+# 32-bit Wine under emulation now and then fails to start a program of its own ("ShellExecuteEx
+# failed"), which a second start does not repeat; both steps are safe to run again.
+twice() {
+  "$@" >>"$log" 2>&1 && return 0
+  echo "(the first try failed; trying once more)" >>"$log"
+  "$@" >>"$log" 2>&1
+}
+: >"$log"
 # No display: nothing of the set-up needs one, and its windows would only be noise.
-DISPLAY= "$WINE" wineboot --init >"$log" 2>&1
+DISPLAY= twice "$WINE" wineboot --init
 # What a Japanese Windows has of its own: the fonts of the settings dialog, here Debian's IPA
 # fonts; and no crash dialog, which would only wait for a click that never comes.
 # regedit reads UTF-16; the file is kept in UTF-8.
 iconv -f UTF-8 -t UTF-16 "$here/prefix_settings.reg" >"$prefix.reg"
-"$WINE" regedit /S "$(winepath_of "$prefix.reg")" >>"$log" 2>&1
+twice "$WINE" regedit /S "$(winepath_of "$prefix.reg")"
 rm "$prefix.reg"
 "$WINESERVER" --wait
 mv -T "$WINEPREFIX" "$prefix"

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "platform/linux/desktop_defaults.h"
+#include "platform/wayland/release_proxy.h"
 
 namespace kiv::wayland {
 namespace {
@@ -14,10 +15,6 @@ constexpr auto kIgnore = [](auto...) {};
 
 // Enough that the compositor can show one picture and hold another while the next is drawn.
 constexpr std::size_t kMostBuffers = 3;
-// The saver's figures are 16-bit: a side beyond this cannot be drawn on.
-constexpr int kLargestSide = 32767;
-
-constexpr std::uint32_t kScaleVersion = 2;          // wl_output.scale and done
 constexpr std::uint32_t kOutputReleaseVersion = 3;  // wl_output.release
 constexpr std::uint32_t kBufferScaleVersion = 3;    // wl_surface.set_buffer_scale
 constexpr std::uint32_t kDamageBufferVersion = 4;   // wl_surface.damage_buffer
@@ -33,18 +30,16 @@ OutputSurface::OutputSurface(const OutputContext& context, std::uint32_t name, w
                                            .name = kIgnore,
                                            .description = kIgnore};
   wl_output_add_listener(output_, &listener, this);
-  // Without done events the output never says when its description is complete.
-  if (wl_output_get_version(output_) < kScaleVersion) CreateSurface();
+  // At once, not after the output's description: the compositor sends that in answer to the
+  // bind, so it comes before the surface's size all the same, and the size is one round trip
+  // sooner.
+  CreateSurface();
 }
 
 OutputSurface::~OutputSurface() {
   Close();
   if (layout_ != nullptr) zxdg_output_v1_destroy(layout_);
-  if (wl_output_get_version(output_) >= kOutputReleaseVersion) {
-    wl_output_release(output_);
-  } else {
-    wl_output_destroy(output_);
-  }
+  ReleaseProxy(output_, kOutputReleaseVersion, &wl_output_release);
 }
 
 void OutputSurface::FollowLayout(zxdg_output_manager_v1* manager) {
@@ -81,11 +76,7 @@ void OutputSurface::Done(void* data, wl_output*) {
   auto* self = static_cast<OutputSurface*>(data);
   const bool rescaled = self->pending_scale_ != self->scale_;
   self->scale_ = self->pending_scale_;
-  if (self->surface_ == nullptr && !self->closed_) {
-    self->CreateSurface();
-  } else if (rescaled) {
-    self->Fit();
-  }
+  if (rescaled) self->Fit();
 }
 
 void OutputSurface::CreateSurface() {
@@ -131,7 +122,14 @@ void OutputSurface::Fit() {
   if (surface_ == nullptr || !configured_) return;
   const std::int64_t width = std::int64_t{logical_width_} * scale_;
   const std::int64_t height = std::int64_t{logical_height_} * scale_;
-  if (width > kLargestSide || height > kLargestSide) {
+  // The run knows which sizes it can draw on; a side with more twips than 32 bits hold is far
+  // beyond them, and stays so.
+  const auto twips = [](std::int64_t pixels) {
+    constexpr std::int64_t kMost = std::numeric_limits<std::int32_t>::max() / kTwipsPerPixel;
+    return static_cast<std::int32_t>(std::min(pixels, kMost) * kTwipsPerPixel);
+  };
+  // As a saver started on an output of this size: the figures begin again.
+  if (!run_.Fit({twips(width), twips(height), kTwipsPerPixel, kTwipsPerPixel})) {
     context_.fail("an output is " + std::to_string(width) + "x" + std::to_string(height) +
                   " pixels, larger than 32767 on a side, which cannot be drawn on.");
     return;
@@ -139,19 +137,12 @@ void OutputSurface::Fit() {
   width_ = static_cast<int>(width);
   height_ = static_cast<int>(height);
   if (width_ == 0 || height_ == 0) return;
-  // As a saver started on an output of this size: the figures begin again.
-  run_.Fit({width_ * kTwipsPerPixel, height_ * kTwipsPerPixel, kTwipsPerPixel, kTwipsPerPixel});
   if (wl_surface_get_version(surface_) >= kBufferScaleVersion) {
     wl_surface_set_buffer_scale(surface_, scale_);
   }
-  // A new size needs a picture of that size at once, before the next frame.
-  if (shown_) {
-    if (ShmBuffer* const buffer = FreeBuffer()) {
-      context_.pixels->Retarget(buffer->Pixels());
-      context_.pixels->Clear();
-      Present(*buffer);
-    }
-  }
+  // A new size needs a picture of that size at once, before the next frame: the new run's
+  // first figure, which clears the picture as every figure does.
+  if (shown_) DrawFigure();
 }
 
 void OutputSurface::Show() {
@@ -160,14 +151,21 @@ void OutputSurface::Show() {
 }
 
 bool OutputSurface::DrawIfDue() {
-  if (!frame_due_ || width_ == 0 || height_ == 0) return false;
+  return frame_due_ && width_ != 0 && height_ != 0 && DrawFigure();
+}
+
+bool OutputSurface::DrawFigure() {
   ShmBuffer* const buffer = FreeBuffer();
-  // The compositor still holds every picture: the frame waits until it lets one go.
+  // The compositor still holds every picture: the figure waits until it lets one go.
   if (buffer == nullptr) return false;
-  frame_due_ = false;
   context_.pixels->Retarget(buffer->Pixels());
   run_.DrawNextFigure();
+  // The canvas is shared and the buffer may go before the next figure: nothing is drawn
+  // through it until it is pointed at a picture again.
+  context_.pixels->Retarget({});
   Present(*buffer);
+  // The frame the compositor asked for, if it has, shows this figure.
+  frame_due_ = false;
   return true;
 }
 
@@ -221,7 +219,6 @@ void OutputSurface::Closed(void* data, zwlr_layer_surface_v1*) {
 void OutputSurface::Close() {
   if (surface_ == nullptr) return;
   context_.surface_gone(surface_);
-  closed_ = true;
   configured_ = false;
   if (frame_ != nullptr) wl_callback_destroy(frame_);
   frame_ = nullptr;

@@ -46,7 +46,7 @@ class OutputSurface {
   std::uint32_t Name() const { return name_; }
   void FollowLayout(zxdg_output_manager_v1* manager);
 
-  // The surface, once the output has told its scale; nothing after the compositor closed it.
+  // The surface; nothing after the compositor closed it.
   wl_surface* Surface() const { return surface_; }
   bool AwaitingSize() const { return surface_ != nullptr && !configured_; }
   // The size in buffer pixels, 0 by 0 until the compositor gives one.
@@ -56,7 +56,7 @@ class OutputSurface {
   std::int32_t Left() const { return left_; }
   std::int32_t Top() const { return top_; }
 
-  // From now on the surface shows the saver: the background at once, figures at each frame.
+  // From now on the surface shows the saver: the first figure at once, one more at each frame.
   void Show();
   // Draws the next figure when the compositor has asked for a frame and a buffer is free; whether
   // it did.
@@ -79,6 +79,8 @@ class OutputSurface {
 
   void CreateSurface();
   void Fit();
+  // Draws the next figure into a free buffer and commits it; false when none is free.
+  bool DrawFigure();
   ShmBuffer* FreeBuffer();
   void Present(ShmBuffer& buffer);
 
@@ -98,7 +100,6 @@ class OutputSurface {
   std::uint32_t logical_width_ = 0;
   std::uint32_t logical_height_ = 0;
   bool configured_ = false;
-  bool closed_ = false;
   bool shown_ = false;
   bool frame_due_ = false;
 

@@ -2,13 +2,15 @@
 
 #include <unistd.h>
 
+#include "platform/wayland/release_proxy.h"
+
 namespace kiv::wayland {
 namespace {
 
 // Events the saver takes no notice of; the compositor sends them all the same.
 constexpr auto kIgnore = [](auto...) {};
 
-// Releasing a device lets the compositor forget it too; before version 3 it can only be dropped.
+// The seat and its devices gained release requests in version 3.
 constexpr std::uint32_t kReleaseVersion = 3;
 
 }  // namespace
@@ -22,11 +24,7 @@ SeatInput::SeatInput(InputSink& sink, std::uint32_t name, wl_seat* seat)
 SeatInput::~SeatInput() {
   DropPointer();
   DropKeyboard();
-  if (wl_seat_get_version(seat_) >= kReleaseVersion) {
-    wl_seat_release(seat_);
-  } else {
-    wl_seat_destroy(seat_);
-  }
+  ReleaseProxy(seat_, kReleaseVersion, &wl_seat_release);
 }
 
 void SeatInput::Forget(wl_surface* surface) {
@@ -100,22 +98,14 @@ void SeatInput::Key(void* data, wl_keyboard*, std::uint32_t, std::uint32_t, std:
 
 void SeatInput::DropPointer() {
   if (pointer_ == nullptr) return;
-  if (wl_pointer_get_version(pointer_) >= kReleaseVersion) {
-    wl_pointer_release(pointer_);
-  } else {
-    wl_pointer_destroy(pointer_);
-  }
+  ReleaseProxy(pointer_, kReleaseVersion, &wl_pointer_release);
   pointer_ = nullptr;
   pointer_focus_ = nullptr;
 }
 
 void SeatInput::DropKeyboard() {
   if (keyboard_ == nullptr) return;
-  if (wl_keyboard_get_version(keyboard_) >= kReleaseVersion) {
-    wl_keyboard_release(keyboard_);
-  } else {
-    wl_keyboard_destroy(keyboard_);
-  }
+  ReleaseProxy(keyboard_, kReleaseVersion, &wl_keyboard_release);
   keyboard_ = nullptr;
 }
 

@@ -39,7 +39,10 @@ std::unique_ptr<ShmBuffer> ShmBuffer::Create(wl_shm* shm, int width, int height,
   }
   // The compositor maps the memory too: it must never shrink under it.
   fcntl(fd.Get(), F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_SEAL);
-  void* const memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd.Get(), 0);
+  // Every pixel is written before the compositor sees the buffer: the kernel makes all its
+  // pages at once, which costs less than a fault for each page as it is first written.
+  void* const memory =
+      mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, fd.Get(), 0);
   if (memory == MAP_FAILED) {
     problem = SystemError("cannot map memory to share with the Wayland compositor") + ".";
     return nullptr;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -15,6 +16,7 @@
 #include "platform/wayland/client_log.h"
 #include "platform/wayland/layer_shell_protocol.h"
 #include "platform/wayland/output_surface.h"
+#include "platform/wayland/release_proxy.h"
 #include "platform/wayland/seat_input.h"
 #include "raster/pixel_canvas.h"
 #include "settings/quoted.h"
@@ -34,8 +36,8 @@ constexpr std::uint32_t kOutputVersion = 4;
 constexpr std::uint32_t kSeatVersion = 5;
 constexpr std::uint32_t kLayerShellDestroyVersion = 3;
 
-// Round trips to wait for the outputs' sizes: their descriptions come after the first, the
-// surfaces' sizes after the second; more would only show a compositor that never answers.
+// Round trips to wait for the outputs' sizes: the surfaces made as the outputs are bound have
+// them after the first; more would only show a compositor that never answers.
 constexpr int kSizingRoundTrips = 4;
 
 // The compositor the connection goes to, in the user's terms. Named before connecting: the
@@ -134,11 +136,7 @@ Connection::~Connection() {
   seats_.clear();
   if (layout_ != nullptr) zxdg_output_manager_v1_destroy(layout_);
   if (layer_shell_ != nullptr) {
-    if (zwlr_layer_shell_v1_get_version(layer_shell_) >= kLayerShellDestroyVersion) {
-      zwlr_layer_shell_v1_destroy(layer_shell_);
-    } else {
-      wl_proxy_destroy(reinterpret_cast<wl_proxy*>(layer_shell_));
-    }
+    ReleaseProxy(layer_shell_, kLayerShellDestroyVersion, &zwlr_layer_shell_v1_destroy);
   }
   if (shm_ != nullptr) wl_shm_destroy(shm_);
   if (compositor_ != nullptr) wl_compositor_destroy(compositor_);
@@ -264,8 +262,12 @@ bool Connection::CoverOutputs(std::string& problem) {
 void Connection::PlaceTopmost(int, int, int, int) {
   // The compositor places every output's surface over that output: they only need showing.
   shown_ = true;
-  for (const auto& output : outputs_) output->Show();
-  wl_display_flush(display_);
+  // Each output's first figure goes to the compositor as soon as it is drawn, not after the
+  // others'.
+  for (const auto& output : outputs_) {
+    output->Show();
+    wl_display_flush(display_);
+  }
 }
 
 void Connection::KeyPressed() {
@@ -278,8 +280,10 @@ void Connection::PointerAt(wl_surface* surface, wl_fixed_t x, wl_fixed_t y) {
                                    [surface](const auto& o) { return o->Surface() == surface; });
   if (output == outputs_.end()) return;
   // One place across all outputs: the compositor's layout, as the pointer moves between them.
-  const double layout_x = wl_fixed_to_double(x) + (*output)->Left();
-  const double layout_y = wl_fixed_to_double(y) + (*output)->Top();
+  // In whole pixels, as an X server gives them: a pointer that jitters by a fraction of a pixel
+  // has not moved.
+  const double layout_x = std::floor(wl_fixed_to_double(x) + (*output)->Left());
+  const double layout_y = std::floor(wl_fixed_to_double(y) + (*output)->Top());
   if (window_->MouseMove(static_cast<float>(layout_x), static_cast<float>(layout_y)) ==
       SaverEnd::kYes) {
     End(0);
