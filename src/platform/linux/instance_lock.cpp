@@ -2,10 +2,10 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "platform/linux/user_folders.h"
 
@@ -19,10 +19,6 @@ bool FolderTakesNoFile(int error) {
 
 }  // namespace
 
-InstanceLock::~InstanceLock() {
-  if (fd_ >= 0) close(fd_);
-}
-
 InstanceLock::Result InstanceLock::Take(const std::string& path, std::string& problem) {
   const std::size_t slash = path.rfind('/');
   const std::string folder_path = path.substr(0, slash);
@@ -35,24 +31,25 @@ InstanceLock::Result InstanceLock::Take(const std::string& path, std::string& pr
     return no_folder;
   }
   // O_NOFOLLOW: a link planted under the lock's name must not make us create or lock another file.
-  fd_ = openat(folder.Get(), path.c_str() + slash + 1, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC,
-               0600);
-  if (fd_ < 0 && FolderTakesNoFile(errno)) {
+  UniqueFd lock(openat(folder.Get(), path.c_str() + slash + 1,
+                       O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+  if (!lock && FolderTakesNoFile(errno)) {
     // Every instance that finds the folder so locks the folder itself: one instance still runs.
-    fd_ = openat(folder.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd_ < 0) {
+    lock = UniqueFd(openat(folder.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!lock) {
       problem = path + ": " + std::strerror(errno);
       return no_folder;
     }
   }
-  if (fd_ < 0) {
+  if (!lock) {
     problem = path + ": " + std::strerror(errno);
     return Result::kUnavailable;
   }
-  if (flock(fd_, LOCK_EX | LOCK_NB) == 0) return Result::kTaken;
+  if (flock(lock.Get(), LOCK_EX | LOCK_NB) == 0) {
+    held_ = std::move(lock);
+    return Result::kTaken;
+  }
   const int error = errno;
-  close(fd_);
-  fd_ = -1;
   if (error == EWOULDBLOCK) return Result::kHeldByAnother;
   problem = path + ": " + std::strerror(error);
   return Result::kUnavailable;

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/linux/unique_fd.h"
+
 namespace kiv::linux_desktop {
 
 // A per-user lock that one running instance holds until it ends. The kernel drops it with the
@@ -11,7 +13,6 @@ class InstanceLock {
   InstanceLock() = default;
   InstanceLock(const InstanceLock&) = delete;
   InstanceLock& operator=(const InstanceLock&) = delete;
-  ~InstanceLock();
 
   // kSettingsFolderUnusable: the lock belongs in the settings folder, which cannot be opened or
   // created; reading or writing the settings there meets the same fault and reports it.
@@ -22,7 +23,7 @@ class InstanceLock {
   Result Take(const std::string& path, std::string& problem);
 
  private:
-  int fd_ = -1;
+  UniqueFd held_;
 };
 
 }  // namespace kiv::linux_desktop
