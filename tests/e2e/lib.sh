@@ -130,11 +130,12 @@ wait_colours() {
   fail "at most $colours colours on the screen${3:+ in $3}"
 }
 
-# The most frequent colour on the whole screen, as #RRGGBB: the background, as long as the
-# figures cover less than the rest.
+# The most frequent colour on the whole screen, or on its part $1 (WxH+X+Y), as #RRGGBB: the
+# background, as long as the figures cover less than the rest.
 screen_top_colour() {
   import -window root "$E2E_TMP/screen.png"
-  convert "$E2E_TMP/screen.png" -format %c histogram:info:- | sort -rn | awk 'NR == 1 { print $3 }'
+  convert "$E2E_TMP/screen.png" ${1:+-crop "$1" +repage} -format %c histogram:info:- |
+    sort -rn | awk 'NR == 1 { print $3 }'
 }
 
 # Runs kivsaver in the foreground, at most KIV_RUN_LIMIT seconds; sets KIV_STATUS (124 when it

@@ -26,19 +26,12 @@ Init=Initialized'
 [ "$(cat "$SETTINGS")" = "$expected" ] || fail "OK stored: $(cat "$SETTINGS")"
 cp "$SETTINGS" "$E2E_TMP/after-ok"
 
-# The most frequent colour of the screen's part $1 (WxH+X+Y), as #RRGGBB.
-top_colour_in() {
-  import -window root "$E2E_TMP/screen.png"
-  convert "$E2E_TMP/screen.png" -crop "$1" +repage -format %c histogram:info:- |
-    sort -rn | awk 'NR == 1 { print $3 }'
-}
-
 # The hosted mode takes the stored mode: white, where the first run's default would be black.
 start_host_window 100 80 400 300
 start_kivsaver --root --window-id "$HOST_WINDOW_ID"
 wait_colours 10 5 400x300+100+80 >/dev/null
 for ((shot = 0; shot < 10; shot++)); do
-  colour=$(top_colour_in 400x300+100+80)
+  colour=$(screen_top_colour 400x300+100+80)
   [ "$colour" = "#FFFFFF" ] && break
   sleep 0.3
 done
