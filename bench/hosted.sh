@@ -47,15 +47,7 @@ fi
 COUNTER=$(find "$BUILD" -name 'libkiv_bench_count_segments.so' -print -quit)
 [ -n "$COUNTER" ] || fail "no segment counter under $BUILD"
 
-Xvfb -displayfd 3 -screen 0 "${SIZE}x24" -nolisten tcp -noreset 3>"$WORK/display" \
-  >"$WORK/xvfb.log" 2>&1 &
-XVFB_PID=$!
-for ((i = 0; i < 100; i++)); do
-  [ -s "$WORK/display" ] && break
-  sleep 0.1
-done
-[ -s "$WORK/display" ] || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
-export DISPLAY=":$(cat "$WORK/display")"
+start_xvfb "$SIZE"
 
 # run_counted SECONDS ARGUMENTS...: runs kivsaver with fresh per-user folders and the counter for
 # SECONDS, ends it with SIGTERM (hosted) or a key (/s); sets COUNTS and PEAK_KB. The start time

@@ -43,3 +43,20 @@ run_exit_latency() {
     XDOTOOL_MS=$(larger "$(calc "($end - $start) / 1e6")" "$XDOTOOL_MS")
   done
 }
+
+# start_xvfb WxH: an Xvfb of this size on a free display number; sets XVFB_PID and DISPLAY. The
+# caller's WORK folder takes its log.
+start_xvfb() {
+  local number='' i
+  : >"$WORK/display"
+  Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp -noreset \
+    3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
+  XVFB_PID=$!
+  for ((i = 0; i < 100; i++)); do
+    number=$(cat "$WORK/display")
+    [ -n "$number" ] && break
+    sleep 0.1
+  done
+  [ -n "$number" ] || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
+  export DISPLAY=":$number"
+}

@@ -30,15 +30,8 @@ if ! { cmake --preset bench -B "$BUILD" && cmake --build "$BUILD" -j2 --target k
   fail "build failed"
 fi
 
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$WORK/display" \
-  >"$WORK/xvfb.log" 2>&1 &
-XVFB_PID=$!
-for ((i = 0; i < 100; i++)); do
-  [ -s "$WORK/display" ] && break
-  sleep 0.1
-done
-[ -s "$WORK/display" ] || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
-export DISPLAY=":$(cat "$WORK/display")"
+source "$ROOT/bench/measure_lib.sh"
+start_xvfb 1920x1080
 # The server's own processor time is read from its /proc entry around each of its replays.
 export KIV_BENCH_XVFB_PID=$XVFB_PID
 

@@ -86,22 +86,6 @@ run_figure_benchmark() {
   FREES=$(csv_field BM_DrawFigure_median frees_per_figure)
 }
 
-# start_display [WxH]: an Xvfb of this size, SIZE by default.
-start_display() {
-  local number='' i
-  : >"$WORK/display"
-  Xvfb -displayfd 3 -screen 0 "${1:-$SIZE}x24" -nolisten tcp -noreset \
-    3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
-  XVFB_PID=$!
-  for ((i = 0; i < 100; i++)); do
-    number=$(cat "$WORK/display")
-    [ -n "$number" ] && break
-    sleep 0.1
-  done
-  [ -n "$number" ] || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
-  export DISPLAY=":$number"
-}
-
 # start_saver [ENV=VALUE...]: runs `kivsaver /s` with fresh per-user folders; sets SAVER_PID once
 # its window is up.
 start_saver() {
@@ -183,7 +167,7 @@ run_large_exit_latency() {
   for size in "${LARGE_SIZES[@]}"; do
     kill "$XVFB_PID"
     wait "$XVFB_PID" 2>/dev/null || true
-    start_display "$size"
+    start_xvfb "$size"
     run_exit_latency
     LARGE_LATENCY+=("$WORST_LATENCY_MS")
   done
@@ -192,7 +176,7 @@ run_large_exit_latency() {
 build
 echo "build: $BUILD"
 run_figure_benchmark
-start_display
+start_xvfb "$SIZE"
 run_drawing_rounds
 run_exit_latency
 SMALL_LATENCY_MS=$WORST_LATENCY_MS
