@@ -1,19 +1,21 @@
 # Shared by the tests of the hosted mode: windows of the test's own to draw in, and the real
 # screen saver hosts (XScreenSaver, xsecurelock) on the test's display. Source it after lib.sh.
 
-# The hosts start savers as this user: XScreenSaver refuses to run them as root.
-HOST_USER=65534
+# The hosts start savers as this user: XScreenSaver refuses to run as root, so a test run as root
+# hands them to nobody; any other user runs them as themselves.
+HOST_USER=$(id -u)
+[ "$HOST_USER" != 0 ] || HOST_USER=65534
 # The root window's colour in these tests, so that drawing outside a window shows.
 ROOT_COLOUR='#203040'
 
 # Starts a window of the test's own at X Y WIDTH HEIGHT; sets HOST_WINDOW_ID and HOST_WINDOW_PID.
 start_host_window() {
-  local i
+  local end=$((SECONDS + E2E_PATIENCE))
   : "${HOST_WINDOW:?HOST_WINDOW must name the host_window test program}"
   "$HOST_WINDOW" "$@" >"$E2E_TMP/host_window" 2>&1 &
   HOST_WINDOW_PID=$!
   E2E_CHILDREN+=("$HOST_WINDOW_PID")
-  for ((i = 0; i < 100; i++)); do
+  while ((SECONDS < end)); do
     # The background shell may not have created the file yet.
     HOST_WINDOW_ID=$(head -n 1 "$E2E_TMP/host_window" 2>/dev/null || true)
     [ -n "$HOST_WINDOW_ID" ] && return 0
@@ -43,11 +45,10 @@ hosted_pids() {
   return 0
 }
 
-# Waits up to $2 seconds (default 10) until $1 kivsaver processes run on this display; prints
-# their ids.
+# Waits until $1 kivsaver processes run on this display; prints their ids.
 wait_hosted_count() {
-  local count=$1 limit=${2:-10} pids i
-  for ((i = 0; i < limit * 10; i++)); do
+  local count=$1 pids end=$((SECONDS + E2E_PATIENCE))
+  while ((SECONDS < end)); do
     pids=$(hosted_pids)
     if [ "$(grep -c . <<<"$pids" || true)" -eq "$count" ]; then
       echo "$pids"
@@ -68,19 +69,27 @@ make_host_home() {
   chmod 711 "$E2E_TMP"
   HOST_HOME="$E2E_TMP/host-home"
   mkdir -p "$HOST_HOME"
-  chown "$HOST_USER:$HOST_USER" "$HOST_HOME"
+  give_to_host_user "$HOST_HOME"
 }
 
-# Runs a command as the hosts' user with its home, on the test's display.
+# Hands files and folders made by the test to the hosts' user, where that is another user.
+give_to_host_user() {
+  [ "$HOST_USER" = "$(id -u)" ] || chown -R "$HOST_USER:$HOST_USER" "$@"
+}
+
+# Runs a command as the hosts' user with its home, on the test's display, with nothing of the
+# test's environment.
 as_host_user() {
-  setpriv --reuid="$HOST_USER" --regid="$HOST_USER" --clear-groups \
-    env -i HOME="$HOST_HOME" DISPLAY="$DISPLAY" PATH=/usr/bin:/bin "$@"
+  local as_user=()
+  [ "$HOST_USER" = "$(id -u)" ] ||
+    as_user=(setpriv --reuid="$HOST_USER" --regid="$HOST_USER" --clear-groups)
+  "${as_user[@]}" env -i HOME="$HOST_HOME" DISPLAY="$DISPLAY" PATH=/usr/bin:/bin "$@"
 }
 
 # Starts the XScreenSaver daemon as the hosts' user with the program line $1 as its only saver,
 # chosen, without lock, splash or fading; sets XSCREENSAVER_PID once it answers.
 start_xscreensaver_for() {
-  local i
+  local end=$((SECONDS + E2E_PATIENCE))
   make_host_home
   cat >"$HOST_HOME/.xscreensaver" <<EOT
 timeout: 1:00:00
@@ -94,46 +103,56 @@ mode: one
 selected: 0
 programs: $1 \\n
 EOT
-  chown "$HOST_USER:$HOST_USER" "$HOST_HOME/.xscreensaver"
+  give_to_host_user "$HOST_HOME/.xscreensaver"
   as_host_user xscreensaver -no-splash ${XSCREENSAVER_OPTIONS:-} >"$E2E_TMP/xscreensaver.log" 2>&1 &
   XSCREENSAVER_PID=$!
   E2E_CHILDREN+=("$XSCREENSAVER_PID")
-  for ((i = 0; i < 100; i++)); do
+  while ((SECONDS < end)); do
     as_host_user xscreensaver-command -version >/dev/null 2>&1 && return 0
     sleep 0.1
   done
   fail "XScreenSaver did not start: $(cat "$E2E_TMP/xscreensaver.log")"
 }
 
-# Asks the running XScreenSaver to show its first saver now; sets SELECTED_AT (seconds).
+# Asks the running XScreenSaver to show its first saver now.
 xscreensaver_select_first() {
-  SELECTED_AT=$(date +%s.%N)
   as_host_user xscreensaver-command -select 1 >>"$E2E_TMP/xscreensaver.log" 2>&1 ||
     fail "xscreensaver-command -select 1 failed: $(cat "$E2E_TMP/xscreensaver.log")"
 }
 
-# Presses a key once XScreenSaver heeds keys again (it passes over input for a moment after it
-# blanks the screen), and checks that the savers $1 end within 2 seconds of it.
+# Presses a key until the savers $1 end. XScreenSaver passes over input for a moment after it
+# blanks the screen, a moment that a busy machine makes longer.
 key_ends_savers() {
-  local left
-  left=$(awk -v at="$SELECTED_AT" -v now="$(date +%s.%N)" 'BEGIN { l = at + 3 - now; printf "%.3f\n", (l > 0 ? l : 0) }')
-  sleep "$left"
-  xdotool key a
-  wait_gone "$1" 2
+  local end=$((SECONDS + E2E_PATIENCE)) pid alive
+  while ((SECONDS < end)); do
+    xdotool key a
+    sleep 1
+    alive=
+    for pid in $1; do
+      process_alive "$pid" && alive=$pid
+    done
+    [ -z "$alive" ] && return 0
+  done
+  fail "process $alive still runs: no key ended it"
 }
 
-# Waits up to $2 seconds for the processes $1 (ids, one a line) to end.
+# Whether the process $1 runs (a zombie does not).
+process_alive() {
+  [ -d "/proc/$1" ] && [ "$(cut -d' ' -f3 "/proc/$1/stat" 2>/dev/null)" != Z ]
+}
+
+# Waits for the processes $1 (ids, one a line) to end.
 wait_gone() {
-  local pids=$1 limit=$2 pid i alive
-  for ((i = 0; i < limit * 20; i++)); do
+  local pids=$1 pid alive end=$((SECONDS + E2E_PATIENCE))
+  while ((SECONDS < end)); do
     alive=
     for pid in $pids; do
-      [ -d "/proc/$pid" ] && [ "$(cut -d' ' -f3 "/proc/$pid/stat")" != Z ] && alive=$pid
+      process_alive "$pid" && alive=$pid
     done
     [ -z "$alive" ] && return 0
     sleep 0.05
   done
-  fail "process $alive still runs after $limit s"
+  fail "process $alive still runs"
 }
 
 # The X clients (by the top bits of their resource ids) that own windows on the screen.

@@ -3,16 +3,25 @@
 set -Eeuo pipefail
 # A command that fails without a word of its own still says where the test stopped.
 trap 'echo "FAIL: line $LINENO: \"$BASH_COMMAND\" ended with status $?" >&2' ERR
+source "$(dirname "${BASH_SOURCE[0]}")/../privilege_lib.sh"
 
 : "${KIVSAVER:?KIVSAVER must name the kivsaver binary}"
 # How the program is started; the Windows tests put Wine in front.
 KIV_COMMAND=("$KIVSAVER")
-# How long a run that should end at once may take, and the saver to end on a key.
-KIV_RUN_LIMIT=5
+# How long the tests wait, in seconds, for something that should happen: a window, an exit, a
+# colour. Long enough for a machine busy with other work, it only ends a run that went wrong; the
+# tests judge no speed.
+E2E_PATIENCE=120
+# How long a run that should end at once may take.
+KIV_RUN_LIMIT=$E2E_PATIENCE
 
 E2E_TMP=$(mktemp -d)
 export XDG_CONFIG_HOME="$E2E_TMP/config"
 export XDG_RUNTIME_DIR="$E2E_TMP/runtime"
+# The titles the tests look for are UTF-8, which the X tools read only in a UTF-8 locale; the
+# messages they compare are the untranslated ones. A user's own locale, or none, as in a fresh
+# login, must change neither.
+export LC_ALL=C.UTF-8
 # The X11 saver is under test here, also where the tests run inside a Wayland session.
 unset WAYLAND_DISPLAY WAYLAND_SOCKET KIVSAVER_BACKEND
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
@@ -31,7 +40,9 @@ e2e_cleanup() {
   [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
   # The shells of start_kivsaver write into the folder until their program has gone.
   for pid in "${E2E_WATCHERS[@]}"; do wait "$pid" 2>/dev/null || true; done
-  rm -rf "$E2E_TMP"
+  # Folders that a test made read-only go too, and what it made as root or as another user.
+  chmod -R u+rwX "$E2E_TMP" 2>/dev/null || true
+  rm -rf "$E2E_TMP" 2>/dev/null || { [ -n "${AS_ROOT+set}" ] && as_root rm -rf "$E2E_TMP"; }
 }
 trap e2e_cleanup EXIT
 
@@ -42,11 +53,11 @@ fail() {
 
 # Starts Xvfb at WxH (default 1024x768) on a free display number and exports DISPLAY.
 start_display() {
-  local size=${1:-1024x768} number= i
+  local size=${1:-1024x768} number= end=$((SECONDS + E2E_PATIENCE))
   Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset \
     3>"$E2E_TMP/display" >"$E2E_TMP/xvfb.log" 2>&1 &
   XVFB_PID=$!
-  for ((i = 0; i < 100; i++)); do
+  while ((SECONDS < end)); do
     # The background shell may not have created the file yet.
     number=$(cat "$E2E_TMP/display" 2>/dev/null || true)
     [ -n "$number" ] && break
@@ -59,7 +70,7 @@ start_display() {
 # Runs kivsaver in the background with the given arguments; sets KIV_PID. A watching shell
 # records its status, since wait_exit runs in a command substitution, which cannot reap it.
 start_kivsaver() {
-  local pid_file="$E2E_TMP/starting.pid" i
+  local pid_file="$E2E_TMP/starting.pid" end=$((SECONDS + E2E_PATIENCE))
   rm -f "$pid_file"
   (
     "${KIV_COMMAND[@]}" "$@" >"$E2E_TMP/stdout" 2>"$E2E_TMP/stderr" &
@@ -71,7 +82,7 @@ start_kivsaver() {
     mv "$E2E_TMP/exit.$pid" "$E2E_TMP/status.$pid"
   ) &
   E2E_WATCHERS+=("$!")
-  for ((i = 0; i < 500; i++)); do
+  while ((SECONDS < end)); do
     [ -s "$pid_file" ] && break
     sleep 0.01
   done
@@ -80,11 +91,11 @@ start_kivsaver() {
   E2E_CHILDREN+=("$KIV_PID")
 }
 
-# Waits up to $2 seconds (default 5) for a process of start_kivsaver to end; prints its status,
-# or "running".
+# Waits up to $2 seconds (default E2E_PATIENCE) for a process of start_kivsaver to end; prints
+# its status, or "running". Only a check that a program keeps running gives a limit.
 wait_exit() {
-  local pid=$1 limit=${2:-5} i
-  for ((i = 0; i < limit * 20; i++)); do
+  local pid=$1 end=$((SECONDS + ${2:-$E2E_PATIENCE}))
+  while ((SECONDS < end)); do
     if [ -f "$E2E_TMP/status.$pid" ]; then
       cat "$E2E_TMP/status.$pid"
       return 0
@@ -96,8 +107,8 @@ wait_exit() {
 
 # Waits until a window with this exact name is mapped; prints its id.
 wait_window() {
-  local name=$1 limit=${2:-10} i id
-  for ((i = 0; i < limit * 10; i++)); do
+  local name=$1 end=$((SECONDS + E2E_PATIENCE)) id
+  while ((SECONDS < end)); do
     id=$(xdotool search --onlyvisible --name "^${name}\$" 2>/dev/null | head -n 1 || true)
     if [ -n "$id" ]; then
       echo "$id"
@@ -105,7 +116,7 @@ wait_window() {
     fi
     sleep 0.1
   done
-  fail "no window named '$name' appeared"
+  fail "no window named '$name' appeared; the program said: $(cat "$E2E_TMP/stderr" 2>/dev/null)"
 }
 
 # Number of distinct colours in a screenshot of the whole screen, or of its part $1 (WxH+X+Y).
@@ -114,20 +125,19 @@ screen_colours() {
   convert "$E2E_TMP/screen.png" ${1:+-crop "$1" +repage} -format '%k' info:
 }
 
-# Waits up to $2 seconds (default 3) for a screenshot with at least $1 colours, on the whole
-# screen or its part $3; prints the count. One figure may keep nearly one colour throughout, so a
-# single screenshot proves little.
+# Waits for a screenshot with at least $1 colours, on the whole screen or its part $2; prints the
+# count. One figure may keep nearly one colour throughout, so a single screenshot proves little.
 wait_colours() {
-  local least=$1 limit=${2:-3} colours=0 i
-  for ((i = 0; i < limit * 4; i++)); do
-    colours=$(screen_colours "${3:-}")
+  local least=$1 colours=0 end=$((SECONDS + E2E_PATIENCE))
+  while ((SECONDS < end)); do
+    colours=$(screen_colours "${2:-}")
     if [ "$colours" -ge "$least" ]; then
       echo "$colours"
       return 0
     fi
     sleep 0.25
   done
-  fail "at most $colours colours on the screen${3:+ in $3}"
+  fail "at most $colours colours on the screen${2:+ in $2}"
 }
 
 # The most frequent colour on the whole screen, or on its part $1 (WxH+X+Y), as #RRGGBB: the
@@ -185,10 +195,10 @@ watch_windows() {
 # Waits until the window log has caught up with everything the X server did so far: a change to
 # a new property of the root window is logged after every earlier event.
 sync_window_log() {
-  local name i
+  local name end=$((SECONDS + E2E_PATIENCE))
   E2E_SYNCS=$((E2E_SYNCS + 1))
   name="KIV_E2E_SYNC_$E2E_SYNCS"
-  for ((i = 0; i < 100; i++)); do
+  while ((SECONDS < end)); do
     xprop -root -f "$name" 32c -set "$name" 1
     sleep 0.02
     grep -qF "($name)" "$E2E_TMP/xev" && return 0
@@ -205,8 +215,8 @@ window_events() {
 # Waits until the screen's most frequent colour is $2: a large figure may cover most of the
 # screen for a while, the slower the build the longer. Fails naming $1.
 wait_background() {
-  local label=$1 expected=$2 colour shot
-  for ((shot = 0; shot < 10; shot++)); do
+  local label=$1 expected=$2 colour end=$((SECONDS + E2E_PATIENCE))
+  while ((SECONDS < end)); do
     sleep 0.3
     colour=$(screen_top_colour)
     [ "$colour" = "$expected" ] && return 0
@@ -228,10 +238,10 @@ expect_saver_background() {
 
 # Starts openbox on the test display and waits until it manages windows.
 start_window_manager() {
-  local i
+  local end=$((SECONDS + E2E_PATIENCE))
   openbox --sm-disable >"$E2E_TMP/openbox.log" 2>&1 &
   E2E_CHILDREN+=($!)
-  for ((i = 0; i < 50; i++)); do
+  while ((SECONDS < end)); do
     wmctrl -m >/dev/null 2>&1 && return 0
     sleep 0.1
   done

@@ -29,7 +29,7 @@ cp "$SETTINGS" "$E2E_TMP/after-ok"
 # The hosted mode takes the stored mode: white, where the first run's default would be black.
 start_host_window 100 80 400 300
 start_kivsaver --root --window-id "$HOST_WINDOW_ID"
-wait_colours 10 5 400x300+100+80 >/dev/null
+wait_colours 10 400x300+100+80 >/dev/null
 for ((shot = 0; shot < 10; shot++)); do
   colour=$(screen_top_colour 400x300+100+80)
   [ "$colour" = "#FFFFFF" ] && break
@@ -37,7 +37,7 @@ for ((shot = 0; shot < 10; shot++)); do
 done
 [ "$colour" = "#FFFFFF" ] || fail "hosted: background $colour, not the chosen mode's white"
 kill -TERM "$KIV_PID"
-[ "$(wait_exit "$KIV_PID" 2)" = 0 ] || fail "hosted: SIGTERM did not end it with status 0"
+[ "$(wait_exit "$KIV_PID")" = 0 ] || fail "hosted: SIGTERM did not end it with status 0"
 kill "$HOST_WINDOW_PID"
 
 # The saver's first start keeps the choice, byte for byte.

@@ -15,7 +15,7 @@ for mode in /s /c; do
     open_dialog /c
   fi
   kill "$XVFB_PID"
-  status=$(wait_exit "$KIV_PID" 10)
+  status=$(wait_exit "$KIV_PID")
   [ "$status" = 1 ] || fail "$mode: ended with '$status', not 1: $(cat "$E2E_TMP/stderr")"
   expected="kivsaver: lost the connection to the X display \"$DISPLAY\"."
   [ "$(cat "$E2E_TMP/stderr")" = "$expected" ] ||

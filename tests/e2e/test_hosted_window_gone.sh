@@ -8,10 +8,10 @@ xsetroot -solid "$ROOT_COLOUR"
 
 start_host_window 0 0 320 240
 start_kivsaver --window-id "$HOST_WINDOW_ID" --delay 20000
-wait_colours 10 5 320x240+0+0 >/dev/null
+wait_colours 10 320x240+0+0 >/dev/null
 # Its owner ends, and the X server destroys the window between two of the saver's requests.
 kill "$HOST_WINDOW_PID"
-[ "$(wait_exit "$KIV_PID" 3)" = 0 ] || fail "did not end with status 0 when its window went"
+[ "$(wait_exit "$KIV_PID")" = 0 ] || fail "did not end with status 0 when its window went"
 [ ! -s "$E2E_TMP/stderr" ] || fail "printed $(cat "$E2E_TMP/stderr") when its window went"
 
 start_host_window 0 0 320 240
@@ -28,8 +28,8 @@ run_kivsaver --window-id 400x300
 
 # The X server ends under a running saver: the display is gone, and so is the saver, quietly.
 start_kivsaver --root
-wait_colours 10 5 >/dev/null
+wait_colours 10 >/dev/null
 kill "$XVFB_PID"
-[ "$(wait_exit "$KIV_PID" 3)" = 0 ] || fail "did not end with status 0 when the X server went"
+[ "$(wait_exit "$KIV_PID")" = 0 ] || fail "did not end with status 0 when the X server went"
 [ ! -s "$E2E_TMP/stderr" ] || fail "printed $(cat "$E2E_TMP/stderr") when the X server went"
 echo "PASS"

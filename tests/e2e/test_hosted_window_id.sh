@@ -8,7 +8,7 @@ xsetroot -solid "$ROOT_COLOUR"
 start_host_window 100 80 400 300
 start_kivsaver --window-id "$HOST_WINDOW_ID" --line-width 3
 
-wait_colours 20 5 400x300+100+80 >/dev/null
+wait_colours 20 400x300+100+80 >/dev/null
 for ((shot = 0; shot < 5; shot++)); do
   outside=$(colours_outside 400x300+100+80)
   [ "$outside" -eq 1 ] || fail "drawn outside the window: $outside colours there"
@@ -19,10 +19,10 @@ done
 
 # The window grows: the figures are set up for the new size and reach its new part.
 xdotool windowsize "$HOST_WINDOW_ID" 800 600
-wait_colours 20 5 300x200+600+450 >/dev/null
+wait_colours 20 300x200+600+450 >/dev/null
 [ "$(colours_outside 800x600+100+80)" -eq 1 ] || fail "drawn outside the grown window"
 
 kill -TERM "$KIV_PID"
-[ "$(wait_exit "$KIV_PID" 2)" = 0 ] || fail "SIGTERM did not end it with status 0"
+[ "$(wait_exit "$KIV_PID")" = 0 ] || fail "SIGTERM did not end it with status 0"
 [ ! -s "$E2E_TMP/stderr" ] || fail "printed $(cat "$E2E_TMP/stderr")"
 echo "PASS"

@@ -11,7 +11,7 @@ xscreensaver_select_first
 pid=$(wait_hosted_count 1)
 window=$(process_env "$pid" XSCREENSAVER_WINDOW)
 xwininfo -id "$window" | grep -q '"XScreenSaver"' || fail "XSCREENSAVER_WINDOW=$window"
-wait_colours 50 5 >/dev/null
+wait_colours 50 >/dev/null
 expect_no_saver_windows "$before" "$window"
 
 key_ends_savers "$pid"
@@ -20,7 +20,7 @@ key_ends_savers "$pid"
 mkdir -p "$HOST_HOME/.config/KivR100"
 printf '[Setting]\nLineWidth=40\nDrawMode=1\nInit=Initialized\n' \
   >"$HOST_HOME/.config/KivR100/settings.ini"
-chown -R "$HOST_USER:$HOST_USER" "$HOST_HOME/.config"
+give_to_host_user "$HOST_HOME/.config"
 sed -i "s|^programs:.*|programs: $KIVSAVER --root --line-width 3 --draw-mode 2 \\\\n|" \
   "$HOST_HOME/.xscreensaver"
 xscreensaver_select_first

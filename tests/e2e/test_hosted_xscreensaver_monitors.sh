@@ -12,20 +12,26 @@ xscreensaver_select_first
 pids=$(wait_hosted_count 2)
 windows=$(for pid in $pids; do process_env "$pid" XSCREENSAVER_WINDOW; done | sort -u)
 [ "$(wc -l <<<"$windows")" = 2 ] || fail "the two savers share a window: $windows"
-wait_colours 50 5 1024x768+0+0 >/dev/null
-wait_colours 50 5 1024x768+1024+0 >/dev/null
-# Each process draws where its own window is: held still, one half stops changing.
+wait_colours 50 1024x768+0+0 >/dev/null
+wait_colours 50 1024x768+1024+0 >/dev/null
+# Each process draws where its own window is: held still, one half stops changing once the X
+# server has drawn what the process sent before it stopped. The other saver drawing there too
+# would keep it changing.
 for pid in $pids; do
   window=$(process_env "$pid" XSCREENSAVER_WINDOW)
   left=$(xwininfo -id "$window" | awk '/Absolute upper-left X/ { print $NF }')
   kill -STOP "$pid"
-  sleep 0.1
-  import -window root -crop "1024x768+$left+0" "$E2E_TMP/still1.png"
-  sleep 0.3
-  import -window root -crop "1024x768+$left+0" "$E2E_TMP/still2.png"
+  import -window root -crop "1024x768+$left+0" "$E2E_TMP/still.png"
+  end=$((SECONDS + E2E_PATIENCE))
+  while :; do
+    sleep 0.3
+    mv "$E2E_TMP/still.png" "$E2E_TMP/before.png"
+    import -window root -crop "1024x768+$left+0" "$E2E_TMP/still.png"
+    changed=$(compare -metric AE "$E2E_TMP/before.png" "$E2E_TMP/still.png" null: 2>&1 || true)
+    [ "$changed" = 0 ] && break
+    ((SECONDS < end)) || fail "the half at $left kept changing ($changed pixels) while its saver was held"
+  done
   kill -CONT "$pid"
-  changed=$(compare -metric AE "$E2E_TMP/still1.png" "$E2E_TMP/still2.png" null: 2>&1 || true)
-  [ "$changed" = 0 ] || fail "the half at $left changed by $changed pixels while its saver was held"
 done
 key_ends_savers "$pids"
 echo "PASS"

@@ -10,7 +10,7 @@ as_host_user xscreensaver-settings >"$E2E_TMP/settings.log" 2>&1 &
 E2E_CHILDREN+=("$!")
 
 # The preview starts once the page is up; a preview that ends at once leaves only its words.
-end=$((SECONDS + 30))
+end=$((SECONDS + E2E_PATIENCE))
 until pid=$(hosted_pids) && [ -n "$pid" ]; do
   ((SECONDS < end)) ||
     fail "no preview runs; xscreensaver-settings said: $(cat "$E2E_TMP/settings.log")"
@@ -27,9 +27,9 @@ pane=${command[3]:-}
 xwininfo -id "$pane" | grep -q '"XScreenSaver Settings Preview"' ||
   fail "--window-id $pane is not the preview's pane: $(xwininfo -id "$pane")"
 eval "$(xdotool getwindowgeometry --shell "$pane")"
-wait_colours 50 10 "${WIDTH}x${HEIGHT}+${X}+${Y}" >/dev/null
+wait_colours 50 "${WIDTH}x${HEIGHT}+${X}+${Y}" >/dev/null
 
 # The end of the settings, and so of the pane, ends the preview.
 kill -TERM "$settings"
-wait_gone "$pid $settings" 5
+wait_gone "$pid $settings"
 echo "PASS"

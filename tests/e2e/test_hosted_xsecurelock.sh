@@ -13,10 +13,10 @@ pid=$(wait_hosted_count 1)
   fail "started as $(tr '\0' ' ' <"/proc/$pid/cmdline")"
 window=$(process_env "$pid" XSCREENSAVER_WINDOW)
 [[ "$window" =~ ^[0-9]+$ ]] || fail "XSCREENSAVER_WINDOW=$window"
-wait_colours 50 5 >/dev/null
+wait_colours 50 >/dev/null
 
 kill -TERM "$lock_pid"
-wait_gone "$pid" 2
+wait_gone "$pid"
 lock_status=0
 wait "$lock_pid" || lock_status=$?
 # xsecurelock ends by the signal it was sent.

@@ -8,7 +8,7 @@ start_kivsaver /s
 wait_window kiv >/dev/null
 # A figure whose three colour steps all came out tiny keeps nearly one colour; the next ones
 # do not.
-colours=$(wait_colours 50 5)
+colours=$(wait_colours 50)
 corner=$(convert "$E2E_TMP/screen.png" -format '%[pixel:p{0,0}]' info:)
 
 grep -qx 'Init=Initialized' "$SETTINGS" || fail "first run wrote no defaults: $(cat "$SETTINGS")"

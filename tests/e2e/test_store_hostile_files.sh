@@ -1,13 +1,12 @@
 #!/usr/bin/env bash
 # Hostile and careless settings files and folders. What the program cannot read stops the saver
 # and the dialog at once with status 1 and one line, and stays as it was; a link is written
-# through; a planted link or a shared runtime folder changes nothing outside the user's own.
+# through; a shared runtime folder changes nothing outside the user's own. Another user's link:
+# test_store_planted_link.sh.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/dialog_lib.sh"
 start_display 640x480
 FOLDER=$(dirname "$SETTINGS")
-# Another user's account, to own what another user would plant.
-OTHER_USER=65534
 
 reset_settings() {
   rm -rf "$FOLDER" "$E2E_TMP/dotfiles"
@@ -102,16 +101,6 @@ expect_saver_runs "link into a missing folder" \
   "cannot write the settings file $SETTINGS, a link to $E2E_TMP/dotfiles/missing/new.ini: its folder cannot be opened"
 [ ! -e "$E2E_TMP/dotfiles" ] || fail "link into a missing folder: $(find "$E2E_TMP/dotfiles") created"
 
-# Another user's link in place of the missing settings folder: not followed, nothing created in
-# its target; the saver runs and says why it wrote nothing.
-rm -rf "$FOLDER"
-mkdir -p "$E2E_TMP/theirs"
-ln -s "$E2E_TMP/theirs" "$FOLDER"
-chown -h "$OTHER_USER:$OTHER_USER" "$FOLDER"
-expect_saver_runs "planted link" \
-  "the folder $FOLDER is a link that another user made; it is not followed"
-[ -z "$(ls -A "$E2E_TMP/theirs")" ] || fail "planted link: $(ls -A "$E2E_TMP/theirs") created in its target"
-
 # A runtime folder that everybody may write to, where another user holds kivsaver.lock: the lock
 # goes to the settings folder instead, and the saver runs.
 reset_settings
@@ -142,4 +131,4 @@ xdotool windowfocus --sync "$dialog"
 xdotool key Escape
 expect_clean_exit "width not UTF-8"
 expect_settings_kept "width not UTF-8:"
-echo "ok: ${#refused[@]} files and ${#values[@]} values refused, links, planted link, shared runtime folder"
+echo "ok: ${#refused[@]} files and ${#values[@]} values refused, links, shared runtime folder"

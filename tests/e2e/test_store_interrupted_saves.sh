@@ -57,7 +57,7 @@ for entry in "${cases[@]}"; do
   [ -n "$held" ] || fail "$label: the save never reached the held call: $(cat "$log")"
   kill -TERM "${held%% *}"
 
-  status=$(wait_exit "$KIV_PID" 10)
+  status=$(wait_exit "$KIV_PID")
   [ "$status" = 143 ] || fail "$label: ended with '$status', not 143: $(cat "$E2E_TMP/stderr")"
   case $after in
     nothing) expected= ;;

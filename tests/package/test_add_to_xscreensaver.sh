@@ -214,24 +214,28 @@ cmp -s "$E2E_TMP/before" "$locked_file" || fail "the read-only file changed"
 # A full disk: the file stays as it was, whether the new one is written beside it (home folder
 # mode 755) or in place (555, where a write that fails half-way puts the old file back), and no
 # temporary file is left. Mounting needs root; a mount namespace of the test's own takes the
-# mount away with it.
+# mount away with it. The user is the one of the cases above.
+need_root "a full disk, a small file system mounted for the test,"
+user=$(id -u) group=$(id -g)
+[ "$user" != 0 ] || user=65534 group=65534
 on_full_disk() {
   local what=$1 mode=$2 words=$3 full="$E2E_TMP/full-$2"
   mkdir "$full"
-  unshare --mount --propagation private bash -euc '
-    full=$1 mode=$2 user_tmp=$3 command=$4 out=$5
+  as_root unshare --mount --propagation private bash -euc '
+    full=$1 mode=$2 user_tmp=$3 command=$4 out=$5 user=$6 group=$7
     # Two pages: the old file fills one and a filler the other; the new file needs two.
     mount -t tmpfs -o "size=8k,mode=$mode" tmpfs "$full"
     { printf "# %04060d\n" 0; printf "programs: maze -root \\\\n\n"; } >"$full/.xscreensaver"
-    chown 65534:65534 "$full" "$full/.xscreensaver"
+    chown "$user:$group" "$full" "$full/.xscreensaver"
     head -c 4096 /dev/zero >"$full/filler"
     cp "$full/.xscreensaver" "$out/before"
     status=0
-    setpriv --reuid=65534 --regid=65534 --clear-groups env HOME="$full" TMPDIR="$user_tmp" \
-      PATH="$PATH" "$command" >"$out/stdout" 2>"$out/stderr" || status=$?
+    setpriv --reuid="$user" --regid="$group" --clear-groups env HOME="$full" \
+      TMPDIR="$user_tmp" PATH="$PATH" "$command" >"$out/stdout" 2>"$out/stderr" || status=$?
     echo "$status" >"$out/status"
     cp "$full/.xscreensaver" "$out/after"
-    ls -A "$full" >"$out/listed"' - "$full" "$mode" "$user_tmp" "$ADD_COMMAND" "$E2E_TMP"
+    ls -A "$full" >"$out/listed"' - "$full" "$mode" "$user_tmp" "$ADD_COMMAND" "$E2E_TMP" \
+    "$user" "$group"
   ADD_STATUS=$(cat "$E2E_TMP/status")
   expect_refused "$what" "$words"
   cmp -s "$E2E_TMP/before" "$E2E_TMP/after" || fail "$what: the file is not as it was"
@@ -239,8 +243,6 @@ on_full_disk() {
     fail "$what: the folder holds $(cat "$E2E_TMP/listed")"
   [ -z "$(ls -A "$user_tmp")" ] || fail "$what: temporary files were left: $(ls -A "$user_tmp")"
 }
-if [ "$(id -u)" = 0 ]; then
-  on_full_disk "a full disk" 755 "No space left"
-  on_full_disk "a write in place on a full disk" 555 "as it was"
-fi
+on_full_disk "a full disk" 755 "No space left"
+on_full_disk "a write in place on a full disk" 555 "as it was"
 echo "ok: kivsaver-add-to-xscreensaver keeps the rest of the file"

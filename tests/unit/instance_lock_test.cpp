@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "as_root.h"
 #include "platform/linux/user_folders.h"
 
 namespace kiv::linux_desktop {
@@ -19,6 +20,12 @@ namespace fs = std::filesystem;
 
 // Another user's account, to own what another user would plant.
 constexpr uid_t kOtherUser = 65534;
+
+// Gives the file, folder or link at `path` (never what a link names) to the user and group.
+bool GiveTo(const fs::path& path, uid_t user, gid_t group) {
+  const std::string owner = std::to_string(user) + ":" + std::to_string(group);
+  return kiv::testing::RunAsRoot({"chown", "-h", owner, "--", path.string()});
+}
 
 class InstanceLockTest : public ::testing::Test {
  protected:
@@ -67,11 +74,15 @@ TEST_F(InstanceLockTest, CreatesAMissingFolderForTheUserAlone) {
 }
 
 TEST_F(InstanceLockTest, ALinkThatAnotherUserPlantedAsAMissingFolderIsNotFollowed) {
+  if (const std::string missing = kiv::testing::RootMissingFor("a link that another user owns");
+      !missing.empty()) {
+    GTEST_SKIP() << missing;
+  }
   const fs::path theirs = folder_ / "theirs";
   fs::create_directory(theirs);
   const fs::path planted = folder_ / "run";
   fs::create_symlink(theirs, planted);
-  ASSERT_EQ(lchown(planted.c_str(), kOtherUser, kOtherUser), 0);
+  ASSERT_TRUE(GiveTo(planted, kOtherUser, kOtherUser));
   InstanceLock lock;
   std::string problem;
   EXPECT_EQ(lock.Take(planted / "KivR100" / "kivsaver.lock", problem),
@@ -157,10 +168,6 @@ TEST_F(InstanceLockPathTest, TheRuntimeFolderOnlyWhenNobodyElseCanChangeIt) {
   EXPECT_EQ(LockPathWith(runtime), in_settings);
   ASSERT_EQ(chmod(runtime.c_str(), 01777), 0);
   EXPECT_EQ(LockPathWith(runtime), in_settings);
-  // Private, but another user's.
-  ASSERT_EQ(chmod(runtime.c_str(), 0700), 0);
-  ASSERT_EQ(chown(runtime.c_str(), kOtherUser, kOtherUser), 0);
-  EXPECT_EQ(LockPathWith(runtime), in_settings);
   // A link, even to the user's own private folder; a file; nothing.
   const fs::path own = folder_ / "own";
   fs::create_directory(own);
@@ -170,6 +177,20 @@ TEST_F(InstanceLockPathTest, TheRuntimeFolderOnlyWhenNobodyElseCanChangeIt) {
   std::ofstream(folder_ / "file") << "";
   EXPECT_EQ(LockPathWith(folder_ / "file"), in_settings);
   EXPECT_EQ(LockPathWith(folder_ / "missing"), in_settings);
+}
+
+TEST_F(InstanceLockPathTest, NotAPrivateRuntimeFolderOfAnotherUsers) {
+  if (const std::string missing = kiv::testing::RootMissingFor("a folder of another user's");
+      !missing.empty()) {
+    GTEST_SKIP() << missing;
+  }
+  const fs::path runtime = folder_ / "runtime";
+  fs::create_directory(runtime);
+  ASSERT_EQ(chmod(runtime.c_str(), 0700), 0);
+  ASSERT_TRUE(GiveTo(runtime, kOtherUser, kOtherUser));
+  EXPECT_EQ(LockPathWith(runtime), (folder_ / "config" / "KivR100" / "kivsaver.lock").string());
+  // Back to this user, whose clean-up could not remove it otherwise.
+  EXPECT_TRUE(GiveTo(runtime, geteuid(), getegid()));
 }
 
 TEST_F(InstanceLockPathTest, ASettingsFolderThatCannotBeIsLeftForTheSettingsToReport) {

@@ -29,7 +29,7 @@ E2E_CHILDREN+=("$pids")
 # Without the daemon, nothing starts the saver again once the key has made the seat busy.
 kill "$swayidle"
 press_key a
-wait_gone "$pids" 5
+wait_gone "$pids"
 for ((i = 0; i < 50; i++)); do
   [ -s "$E2E_TMP/status" ] && break
   sleep 0.1

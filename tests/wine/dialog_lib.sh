@@ -78,7 +78,7 @@ click_control() {
 # Fails unless kivsaver ends with status 0 and writes nothing to stderr.
 expect_exit_0() {
   local label=$1 status
-  status=$(wait_exit "$KIV_PID" 10)
+  status=$(wait_exit "$KIV_PID")
   [ "$status" = 0 ] || fail "$label: ended with '$status'; stderr: $(cat "$E2E_TMP/stderr")"
   [ ! -s "$E2E_TMP/stderr" ] || fail "$label: wrote to stderr: $(cat "$E2E_TMP/stderr")"
 }

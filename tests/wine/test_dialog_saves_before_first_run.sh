@@ -21,6 +21,6 @@ wait_background "/s" "#FFFFFF"
 # in both axes from where the saver first saw it (three places, wherever it started).
 xdotool mousemove --window "$window" 100 100 mousemove --window "$window" 600 500 \
   mousemove --window "$window" 200 300 key F10
-[ "$(wait_exit "$KIV_PID" 10)" = 0 ] || fail "the saver did not end with status 0"
+[ "$(wait_exit "$KIV_PID")" = 0 ] || fail "the saver did not end with status 0"
 expect_settings "after /s" "${chosen[@]}"
 echo ok

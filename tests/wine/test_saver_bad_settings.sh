@@ -24,7 +24,7 @@ for case in "${cases[@]}"; do
   [ -z "$(xdotool search --onlyvisible --name '^kiv$')" ] || fail "$key: the saver window showed"
 
   xdotool windowfocus "$box" key Return
-  [ "$(wait_exit "$KIV_PID" 10)" = 1 ] || fail "$key: did not end with status 1"
+  [ "$(wait_exit "$KIV_PID")" = 1 ] || fail "$key: did not end with status 1"
   [ "$(stored_settings)" = "$before" ] || fail "$key: the settings changed: $(stored_settings)"
 done
 echo ok

@@ -8,10 +8,10 @@ store_settings Init=Initialized LineWidth=3 DrawMode=1
 start_kivsaver /s
 wait_window kiv 30 >/dev/null
 "$WINE" taskkill /im kivsaver.scr >/dev/null 2>&1 || true
-[ "$(wait_exit "$KIV_PID" 10)" = 0 ] || fail "the saver did not end on a close request"
+[ "$(wait_exit "$KIV_PID")" = 0 ] || fail "the saver did not end on a close request"
 
 start_kivsaver /s
 wait_window kiv 30 >/dev/null
 xdotool mousemove 512 384 key space
-[ "$(wait_exit "$KIV_PID" 10)" = 0 ] || fail "the next saver did not run and end on a key"
+[ "$(wait_exit "$KIV_PID")" = 0 ] || fail "the next saver did not run and end on a key"
 echo ok

@@ -6,7 +6,7 @@ start_display 1024x768
 
 start_kivsaver /s
 window=$(wait_window kiv 30)
-colours=$(wait_colours 50 10)
+colours=$(wait_colours 50)
 wait_background "first run" "#000000"
 eval "$(xdotool getwindowgeometry --shell "$window")"
 [ "$X,$Y,$WIDTH,$HEIGHT" = "0,0,1024,768" ] || fail "the window is at $X,$Y, $WIDTH x $HEIGHT"
@@ -21,5 +21,5 @@ RStep=11"
 [ "$(stored_settings)" = "$expected" ] || fail "first run stored: $(stored_settings)"
 
 xdotool mousemove --window "$window" 512 384 key F10
-[ "$(wait_exit "$KIV_PID" 10)" = 0 ] || fail "a key did not end the saver with status 0"
+[ "$(wait_exit "$KIV_PID")" = 0 ] || fail "a key did not end the saver with status 0"
 echo "ok: $colours colours"

@@ -11,7 +11,7 @@ store_settings Init=Initialized LineWidth=2 DrawMode=1
 xdotool mousemove 100 200
 start_kivsaver /s
 window=$(wait_window kiv 30)
-wait_colours 20 10 >/dev/null
+wait_colours 20 >/dev/null
 xdotool mousemove 100 201
 sleep 0.5
 for step in "100 250" "click 1" "100 600"; do
@@ -19,5 +19,5 @@ for step in "100 250" "click 1" "100 600"; do
   [ "$(wait_exit "$KIV_PID" 1)" = running ] || fail "the saver ended at '$step'"
 done
 xdotool mousemove 300 250
-[ "$(wait_exit "$KIV_PID" 10)" = 0 ] || fail "a move in both axes did not end the saver"
+[ "$(wait_exit "$KIV_PID")" = 0 ] || fail "a move in both axes did not end the saver"
 echo "ok"

@@ -17,5 +17,5 @@ done
 [ "$(wait_exit "$first" 1)" = running ] || fail "the first saver ended"
 
 xdotool mousemove 512 384 key Escape
-[ "$(wait_exit "$first" 10)" = 0 ] || fail "the first saver did not end on a key"
+[ "$(wait_exit "$first")" = 0 ] || fail "the first saver did not end on a key"
 echo ok

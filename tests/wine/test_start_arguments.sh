@@ -18,5 +18,5 @@ start_kivsaver /S
 wait_window kiv 30 >/dev/null
 [ "$(stored_settings | grep -c .)" = 7 ] || fail "/S wrote no defaults"
 xdotool mousemove 512 384 key space
-[ "$(wait_exit "$KIV_PID" 10)" = 0 ] || fail "/S did not end on a key"
+[ "$(wait_exit "$KIV_PID")" = 0 ] || fail "/S did not end on a key"
 echo ok

@@ -17,7 +17,7 @@ start_kivsaver /s
 window=$(wait_window kiv 30)
 wait_background "saver" "#FFFFFF"
 xdotool mousemove --window "$window" 512 384 key F10
-[ "$(wait_exit "$KIV_PID" 10)" = 0 ] || fail "the saver did not end with status 0 on a key"
+[ "$(wait_exit "$KIV_PID")" = 0 ] || fail "the saver did not end with status 0 on a key"
 
 start_window_manager
 
