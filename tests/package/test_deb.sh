@@ -2,15 +2,12 @@
 # The Debian package: lintian finds no error or warning in it and no missing hardening;
 # installed, it puts every file in place, the installed saver and dialog run, XScreenSaver runs
 # it by its name, and a user can add it to their XScreenSaver list; removed, it leaves the
-# machine as it was. Needs root: skipped (status 77) otherwise.
+# machine as it was. Installing needs root, or sudo.
 source "$(dirname "$0")/../e2e/lib.sh"
 source "$(dirname "$0")/../e2e/dialog_lib.sh"
 source "$(dirname "$0")/../e2e/host_lib.sh"
 : "${BUILD_DIR:?}" "${CPACK:?}" "${KIV_VERSION:?}"
-if [ "$(id -u)" != 0 ]; then
-  echo "skipped: installing a package needs root"
-  exit 77
-fi
+need_root "installing a package"
 if dpkg-query -W -f='${db:Status-Status}' kivsaver 2>/dev/null | grep -qv '^not-installed$'; then
   echo "skipped: kivsaver is installed on this machine, and the test would remove it"
   exit 77
@@ -49,7 +46,7 @@ dpkg_logged() {
   local log=$1 i
   shift
   for ((i = 0; i < 240; i++)); do
-    DEBIAN_FRONTEND=noninteractive dpkg "$@" >"$log" 2>&1 && return 0
+    as_root env DEBIAN_FRONTEND=noninteractive dpkg "$@" >"$log" 2>&1 && return 0
     grep -q 'locked by another process' "$log" || return 1
     sleep 0.5
   done

@@ -1,35 +1,44 @@
 #!/usr/bin/env bash
-# Packing the same build twice gives the same package, byte for byte (the Debian package on
-# Linux, the zip for Windows), and every time stamp in it is the last commit's time (outside a
-# git checkout, the time of the top CMakeLists.txt).
+# The package is the same bytes whoever packs it (the Debian package on Linux, the zip for
+# Windows): a fresh clone of this checkout is built and packed at umask 022; then a source that
+# every packaged binary is built from is touched, so that they all relink, and the clone is built
+# and packed again at umask 002. Both packings must agree byte for byte, every time stamp in the
+# package is the last commit's time, and lintian finds no error or warning in either .deb.
 source "$(dirname "$0")/../e2e/lib.sh"
-: "${BUILD_DIR:?}" "${CPACK:?}" "${SOURCE_DIR:?}" "${KIV_PACKAGE:?KIV_PACKAGE names the package}"
+: "${SOURCE_DIR:?}" "${KIV_PRESET:?KIV_PRESET names the preset to build}"
+: "${KIV_PACKAGE:?KIV_PACKAGE names the package}" "${KIV_PACKED:?KIV_PACKED names the packed binaries}"
 
-source_epoch() {
-  git -c "safe.directory=$SOURCE_DIR" -C "$SOURCE_DIR" log -1 --format=%ct 2>/dev/null ||
-    stat -c %Y "$SOURCE_DIR/CMakeLists.txt"
-}
+clone="$E2E_TMP/clone"
+git -c "safe.directory=*" clone --quiet "$SOURCE_DIR" "$clone" ||
+  fail "cannot clone $SOURCE_DIR"
+epoch=$(git -C "$clone" log -1 --format=%ct)
+build="$clone/build/$KIV_PRESET"
 
-# A commit made while the test packs changes the time stamps rightly, and a source changed
-# meanwhile makes the packing's own build step rebuild the binaries: pack again then.
-for _ in 1 2; do
-  epoch=$(source_epoch)
-  touch "$E2E_TMP/started"
-  for run in 1 2; do
-    rm -rf "$E2E_TMP/packages-$run"
-    env -u SOURCE_DATE_EPOCH "$CPACK" --config "$BUILD_DIR/CPackConfig.cmake" \
-      -B "$E2E_TMP/packages-$run" >"$E2E_TMP/cpack.log" 2>&1 ||
-      fail "cpack failed: $(cat "$E2E_TMP/cpack.log")"
-    [ -f "$E2E_TMP/packages-$run/$KIV_PACKAGE" ] ||
-      fail "no $KIV_PACKAGE: $(ls "$E2E_TMP/packages-$run")"
-  done
-  rebuilt=$(find "$BUILD_DIR" -maxdepth 1 -type f -newer "$E2E_TMP/started" \
-    ! -name 'install_manifest*.txt')
-  [ "$(source_epoch)" = "$epoch" ] && [ -z "$rebuilt" ] && break
+# Builds the clone without its tests and packs it at the umask $1 into $E2E_TMP/packages-$1.
+build_and_pack() (
+  umask "$1"
+  cd "$clone"
+  { cmake --preset "$KIV_PRESET" -DKIV_BUILD_TESTS=OFF && cmake --build --preset "$KIV_PRESET" &&
+    env -u SOURCE_DATE_EPOCH cpack --config "$build/CPackConfig.cmake" -B "$E2E_TMP/packages-$1"; } \
+    >"$E2E_TMP/build-$1.log" 2>&1 || fail "building and packing at umask $1: $(tail -n 20 "$E2E_TMP/build-$1.log")"
+  [ -f "$E2E_TMP/packages-$1/$KIV_PACKAGE" ] || fail "no $KIV_PACKAGE: $(ls "$E2E_TMP/packages-$1")"
+)
+
+build_and_pack 022
+touch "$E2E_TMP/relinked"
+sleep 1
+touch "$clone/src/settings/default_settings.cpp"
+build_and_pack 002
+for binary in $KIV_PACKED; do
+  [ "$build/$binary" -nt "$E2E_TMP/relinked" ] || fail "$binary was not linked again"
 done
-package="$E2E_TMP/packages-1/$KIV_PACKAGE"
-cmp "$package" "$E2E_TMP/packages-2/$KIV_PACKAGE" || fail "two packings of $KIV_PACKAGE differ"
-cmp "$E2E_TMP/packages-1/SHA256SUMS" "$E2E_TMP/packages-2/SHA256SUMS" || fail "SHA256SUMS differ"
+
+package="$E2E_TMP/packages-022/$KIV_PACKAGE"
+other="$E2E_TMP/packages-002/$KIV_PACKAGE"
+if ! cmp "$package" "$other"; then
+  fail "$KIV_PACKAGE differs after a relink at another umask, at (byte, octal values): $(cmp -l "$package" "$other" | head -n 20 | tr '\n' ' ')"
+fi
+cmp "$E2E_TMP/packages-022/SHA256SUMS" "$E2E_TMP/packages-002/SHA256SUMS" || fail "SHA256SUMS differ"
 
 # The time stamps, so that packings a second apart could not agree by chance.
 case $KIV_PACKAGE in
@@ -62,4 +71,12 @@ PYTHON
 esac
 [ -z "$wrong" ] ||
   fail "time stamps in $KIV_PACKAGE other than $epoch ($(date -u -d "@$epoch")): $wrong"
-echo "ok: $KIV_PACKAGE packs the same twice, dated $(date -u -d "@$epoch")"
+
+# lintian on both, so that no umask makes a package it warns about.
+if [[ $KIV_PACKAGE == *.deb ]]; then
+  for deb in "$package" "$other"; do
+    lintian -I --pedantic --no-tag-display-limit "$deb" >"$E2E_TMP/lintian" 2>&1 || true
+    ! grep -E '^[EW]: ' "$E2E_TMP/lintian" || fail "lintian reports errors or warnings on $deb"
+  done
+fi
+echo "ok: $KIV_PACKAGE is the same after a relink at another umask, dated $(date -u -d "@$epoch")"
