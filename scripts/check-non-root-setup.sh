@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Checks the README's commands the way a user who is not root runs them, on a copy of this
-# checkout that a throwaway user with sudo owns: scripts/test.sh's set-up and builds (not its
-# tests, which the CI runs once, as root), then scripts/run.sh. The copy must stay the user's
-# alone, and no i386 handler may run a program inside it. Then the i386 handler is taken away, as
-# a reboot does where nothing registers it at boot, and the set-up must notice and restore it.
+# checkout that a throwaway user with sudo owns: scripts/test.sh's set-up and builds, then
+# scripts/run.sh. The copy must stay the user's alone, and no i386 handler may run a program
+# inside it. Then the i386 handler is taken away, as a reboot does where nothing registers it at
+# boot, and the set-up must notice and restore it. Each argument is then a command that the user
+# runs in the copy, such as "scripts/test.sh"; after them the copy must still be the user's
+# alone, and no process of the user's may still run, nor anything of the user's or of nobody's
+# be left in /tmp.
 # Run as root; removes the user, its sudo rule and sudo itself (where this installed it) at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -74,3 +77,21 @@ if [ "$status" = ready ] && [ -e "$handler" ]; then
     fail "the set-up's verdict after the handler was gone: $(cat "$clone/build/i386-emulation/status")"
 fi
 echo "A user who is not root set up and built kivsaver in a checkout of its own."
+
+for command in "$@"; do
+  echo "As $user: $command"
+  as_user "$command"
+done
+if [ $# -gt 0 ]; then
+  # A process that a test started may take a moment to go after its test ended.
+  for ((i = 0; i < 100; i++)); do
+    pgrep -u "$user" >/dev/null || break
+    sleep 0.1
+  done
+  ! pgrep -u "$user" >/dev/null || fail "the tests left processes running: $(pgrep -a -u "$user")"
+  stranger=$(find "$clone" ! -user "$user" -print -quit)
+  [ -z "$stranger" ] || fail "$stranger, in $user's checkout, is not $user's after the tests"
+  left=$(find /tmp -mindepth 1 \( -user "$user" -o -user nobody \) -print)
+  [ -z "$left" ] || fail "the tests left in /tmp: $left"
+  echo "$user ran $*, and nothing was left behind."
+fi

@@ -17,8 +17,8 @@ open_dialog() {
 
 # Prints the id of the visible window with the dialog's title that is not the dialog itself.
 wait_message_box() {
-  local i id
-  for ((i = 0; i < 50; i++)); do
+  local id end=$((SECONDS + E2E_PATIENCE))
+  while ((SECONDS < end)); do
     id=$(xdotool search --onlyvisible --name "^${TITLE}\$" 2>/dev/null | grep -vx "$dialog" |
       head -n 1 || true)
     if [ -n "$id" ]; then

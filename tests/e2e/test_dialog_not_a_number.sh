@@ -36,7 +36,8 @@ for case in "${cases[@]}"; do
 
   xdotool windowfocus --sync "$message"
   xdotool key Return
-  for ((i = 0; i < 50; i++)); do
+  end=$((SECONDS + E2E_PATIENCE))
+  while ((SECONDS < end)); do
     xdotool search --onlyvisible --name "^${TITLE}\$" | grep -qvx "$dialog" || break
     sleep 0.1
   done

@@ -110,7 +110,8 @@ touch "$E2E_TMP/shared/kivsaver.lock"
 # --no-fork: the process that holds the lock is the one that the clean-up ends.
 flock --no-fork "$E2E_TMP/shared/kivsaver.lock" sleep 60 </dev/null >/dev/null 2>&1 &
 E2E_CHILDREN+=("$!")
-for ((i = 0; i < 50; i++)); do
+end=$((SECONDS + E2E_PATIENCE))
+while ((SECONDS < end)); do
   flock --nonblock "$E2E_TMP/shared/kivsaver.lock" true || break
   sleep 0.1
 done

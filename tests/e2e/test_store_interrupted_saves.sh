@@ -2,8 +2,8 @@
 # A SIGTERM at any point of the first run's save ends the saver (status 143) with the settings
 # either as they were or complete, and no other file beside them: while the new file is written
 # and synced, while it is put in place, while its folder is synced; with the file system's
-# unnamed files and without them. strace holds the chosen system call for a while, and the
-# signal comes meanwhile.
+# unnamed files and without them. strace holds the chosen system call for ten seconds, long
+# enough for a busy machine to see it held, and the signal comes meanwhile.
 source "$(dirname "$0")/lib.sh"
 : "${NO_UNNAMED_FILES:?NO_UNNAMED_FILES must name the library that hides unnamed files}"
 if ! strace -o /dev/null true 2>/dev/null; then
@@ -44,12 +44,13 @@ for entry in "${cases[@]}"; do
   rm -f "$log"
   # linkat too, which puts only unnamed files in place.
   KIV_COMMAND=(strace -f -o "$log" -e "trace=$calls,linkat"
-    -e "inject=$calls:delay_enter=3000000:when=$which"
+    -e "inject=$calls:delay_enter=10000000:when=$which"
     "${preload[@]}" "$KIVSAVER")
   start_kivsaver /s
 
   # The held call is the one the log has begun but not ended.
-  for ((i = 0; i < 200; i++)); do
+  end=$((SECONDS + E2E_PATIENCE))
+  while ((SECONDS < end)); do
     [ "$(grep -cE "^[0-9]+ +(${calls//,/|})\(" "$log" 2>/dev/null || true)" -ge "$which" ] && break
     sleep 0.05
   done

@@ -39,10 +39,10 @@ activate_dialog() {
   wait_focus "activated"
 }
 
-# Waits up to 20 s until the dialog's width field takes the keys: Wine follows the X server's
+# Waits until the dialog's width field takes the keys: Wine follows the X server's
 # focus in its own time, and drops the keys that come before.
 wait_focus() {
-  local end=$((SECONDS + 20))
+  local end=$((SECONDS + E2E_PATIENCE))
   until probe state | grep -qx focused=1; do
     ((SECONDS < end)) || fail "$1: the dialog's width field does not have the keyboard"
     sleep 0.2

@@ -7,10 +7,10 @@ start_desktop
 
 stored=('LineWidth=9' 'DrawMode=2' 'Init=Initialized')
 
-# Waits up to 10 s for the message box; sets message to what the probe reads of it.
+# Waits for the message box; sets message to what the probe reads of it.
 wait_message() {
-  local i
-  for ((i = 0; i < 50; i++)); do
+  local end=$((SECONDS + E2E_PATIENCE))
+  while ((SECONDS < end)); do
     message=$(probe message) && return 0
     sleep 0.2
   done
@@ -43,7 +43,8 @@ for case in "${cases[@]}"; do
   expect_settings "[$case] under the message" "${stored[@]}"
 
   xdotool key Return
-  for ((i = 0; i < 50; i++)); do
+  end=$((SECONDS + E2E_PATIENCE))
+  while ((SECONDS < end)); do
     probe message >/dev/null || break
     sleep 0.2
   done

@@ -13,7 +13,7 @@ expect_state "owner" owned=1 owner_visible=0 app_window=0
 
 for argument in /c /s ''; do
   status=0
-  timeout 30 "$KIV_WINE" "$KIVSAVER" ${argument:+"$argument"} >"$E2E_TMP/second.out" 2>&1 ||
+  timeout "$E2E_PATIENCE" "$KIV_WINE" "$KIVSAVER" ${argument:+"$argument"} >"$E2E_TMP/second.out" 2>&1 ||
     status=$?
   [ "$status" = 0 ] || fail "a second start with '$argument' ended with $status"
   [ ! -s "$E2E_TMP/second.out" ] ||

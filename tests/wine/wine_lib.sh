@@ -10,8 +10,6 @@ choose_wine "$KIVSAVER"
 export WINEPREFIX="$E2E_TMP/prefix"
 copy_prefix "$WINEPREFIX"
 KIV_COMMAND=("$KIV_WINE" "$KIVSAVER")
-# Wine starts its own services on the first run in a prefix.
-KIV_RUN_LIMIT=30
 
 wine_cleanup() {
   "$WINESERVER" -k 2>/dev/null || true
