@@ -5,8 +5,8 @@
 # inside it. Then the i386 handler is taken away, as a reboot does where nothing registers it at
 # boot, and the set-up must notice and restore it. Each argument is then a command that the user
 # runs in the copy, such as "scripts/test.sh"; after them the copy must still be the user's
-# alone, and no process of the user's may still run, nor anything of the user's or of nobody's
-# be left in /tmp.
+# alone, and no process of the user's may still run, nor anything of the user's be left in /tmp
+# (what the tests give to another user stays inside a folder of the user's).
 # Run as root; removes the user, its sudo rule and sudo itself (where this installed it) at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -91,7 +91,7 @@ if [ $# -gt 0 ]; then
   ! pgrep -u "$user" >/dev/null || fail "the tests left processes running: $(pgrep -a -u "$user")"
   stranger=$(find "$clone" ! -user "$user" -print -quit)
   [ -z "$stranger" ] || fail "$stranger, in $user's checkout, is not $user's after the tests"
-  left=$(find /tmp -mindepth 1 \( -user "$user" -o -user nobody \) -print)
+  left=$(find /tmp -mindepth 1 -user "$user" -print)
   [ -z "$left" ] || fail "the tests left in /tmp: $left"
   echo "$user ran $*, and nothing was left behind."
 fi

@@ -6,7 +6,8 @@
 # package is the last commit's time, and lintian finds no error or warning in either .deb.
 source "$(dirname "$0")/../e2e/lib.sh"
 : "${SOURCE_DIR:?}" "${KIV_PRESET:?KIV_PRESET names the preset to build}"
-: "${KIV_PACKAGE:?KIV_PACKAGE names the package}" "${KIV_PACKED:?KIV_PACKED names the packed binaries}"
+: "${KIV_PACKAGE:?KIV_PACKAGE names the package}"
+: "${KIV_PACKED:?KIV_PACKED names the binaries in the package}"
 
 clone="$E2E_TMP/clone"
 git -c "safe.directory=*" clone --quiet "$SOURCE_DIR" "$clone" ||
@@ -16,16 +17,20 @@ build="$clone/build/$KIV_PRESET"
 
 # Builds the clone without its tests and packs it at the umask $1 into $E2E_TMP/packages-$1.
 build_and_pack() (
+  local out="$E2E_TMP/packages-$1" log="$E2E_TMP/build-$1.log"
   umask "$1"
   cd "$clone"
-  { cmake --preset "$KIV_PRESET" -DKIV_BUILD_TESTS=OFF && cmake --build --preset "$KIV_PRESET" &&
-    env -u SOURCE_DATE_EPOCH cpack --config "$build/CPackConfig.cmake" -B "$E2E_TMP/packages-$1"; } \
-    >"$E2E_TMP/build-$1.log" 2>&1 || fail "building and packing at umask $1: $(tail -n 20 "$E2E_TMP/build-$1.log")"
-  [ -f "$E2E_TMP/packages-$1/$KIV_PACKAGE" ] || fail "no $KIV_PACKAGE: $(ls "$E2E_TMP/packages-$1")"
+  {
+    cmake --preset "$KIV_PRESET" -DKIV_BUILD_TESTS=OFF &&
+      cmake --build --preset "$KIV_PRESET" &&
+      env -u SOURCE_DATE_EPOCH cpack --config "$build/CPackConfig.cmake" -B "$out"
+  } >"$log" 2>&1 || fail "building and packing at umask $1: $(tail -n 20 "$log")"
+  [ -f "$out/$KIV_PACKAGE" ] || fail "no $KIV_PACKAGE: $(ls "$out")"
 )
 
 build_and_pack 022
 touch "$E2E_TMP/relinked"
+# Where file times count whole seconds, the relinked binaries are then newer than the mark.
 sleep 1
 touch "$clone/src/settings/default_settings.cpp"
 build_and_pack 002
@@ -36,9 +41,11 @@ done
 package="$E2E_TMP/packages-022/$KIV_PACKAGE"
 other="$E2E_TMP/packages-002/$KIV_PACKAGE"
 if ! cmp "$package" "$other"; then
-  fail "$KIV_PACKAGE differs after a relink at another umask, at (byte, octal values): $(cmp -l "$package" "$other" | head -n 20 | tr '\n' ' ')"
+  differences=$(cmp -l "$package" "$other" | head -n 20 | tr '\n' ' ' || true)
+  fail "$KIV_PACKAGE differs after a relink at another umask; bytes and values: $differences"
 fi
-cmp "$E2E_TMP/packages-022/SHA256SUMS" "$E2E_TMP/packages-002/SHA256SUMS" || fail "SHA256SUMS differ"
+cmp "$E2E_TMP/packages-022/SHA256SUMS" "$E2E_TMP/packages-002/SHA256SUMS" ||
+  fail "SHA256SUMS differ"
 
 # The time stamps, so that packings a second apart could not agree by chance.
 case $KIV_PACKAGE in
