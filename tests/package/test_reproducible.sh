@@ -10,7 +10,9 @@ source "$(dirname "$0")/../e2e/lib.sh"
 : "${KIV_PACKED:?KIV_PACKED names the binaries in the package}"
 
 clone="$E2E_TMP/clone"
-git -c "safe.directory=*" clone --quiet "$SOURCE_DIR" "$clone" ||
+# The checkout may be another user's, which git would refuse to clone without this.
+printf '[safe]\n\tdirectory = *\n' >"$E2E_TMP/gitconfig"
+GIT_CONFIG_GLOBAL="$E2E_TMP/gitconfig" git clone --quiet "$SOURCE_DIR" "$clone" ||
   fail "cannot clone $SOURCE_DIR"
 epoch=$(git -C "$clone" log -1 --format=%ct)
 build="$clone/build/$KIV_PRESET"
