@@ -21,7 +21,8 @@ deb="$out/kivsaver_${KIV_VERSION}_amd64.deb"
 (cd "$out" && sha256sum --quiet -c SHA256SUMS) || fail "SHA256SUMS does not check"
 
 # No error or warning even among the pedantic tags, and the binaries carry Debian's hardening.
-lintian -I --pedantic --no-tag-display-limit "$deb" >"$E2E_TMP/lintian" 2>&1 || true
+# lintian leaves files in its temporary folder: the test's own, which goes with it.
+TMPDIR=$E2E_TMP lintian -I --pedantic --no-tag-display-limit "$deb" >"$E2E_TMP/lintian" 2>&1 || true
 ! grep -E '^[EW]: ' "$E2E_TMP/lintian" || fail "lintian reports errors or warnings"
 ! grep -E '^.: kivsaver: hardening-' "$E2E_TMP/lintian" || fail "lintian misses some hardening"
 [ "$(dpkg-deb -f "$deb" Suggests)" = 'xscreensaver | xsecurelock, swayidle' ] ||

@@ -81,10 +81,11 @@ esac
 [ -z "$wrong" ] ||
   fail "time stamps in $KIV_PACKAGE other than $epoch ($(date -u -d "@$epoch")): $wrong"
 
-# lintian on both, so that no umask makes a package it warns about.
+# lintian on both, so that no umask makes a package it warns about. It leaves files in its
+# temporary folder: the test's own, which goes with it.
 if [[ $KIV_PACKAGE == *.deb ]]; then
   for deb in "$package" "$other"; do
-    lintian -I --pedantic --no-tag-display-limit "$deb" >"$E2E_TMP/lintian" 2>&1 || true
+    TMPDIR=$E2E_TMP lintian -I --pedantic --no-tag-display-limit "$deb" >"$E2E_TMP/lintian" 2>&1 || true
     ! grep -E '^[EW]: ' "$E2E_TMP/lintian" || fail "lintian reports errors or warnings on $deb"
   done
 fi
