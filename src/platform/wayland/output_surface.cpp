@@ -160,6 +160,7 @@ bool OutputSurface::DrawFigure() {
   if (buffer == nullptr) return false;
   context_.pixels->Retarget(buffer->Pixels());
   run_.DrawNextFigure();
+  context_.pixels->Finish();
   // The canvas is shared and the buffer may go before the next figure: nothing is drawn
   // through it until it is pointed at a picture again.
   context_.pixels->Retarget({});

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/linux/desktop_defaults.h"
+#include "platform/linux/worker_threads.h"
 #include "platform/wayland/client_log.h"
 #include "platform/wayland/layer_shell_protocol.h"
 #include "platform/wayland/output_surface.h"
@@ -56,7 +57,7 @@ class Connection final : public WaylandSaverDisplay, public SaverSurface, public
              std::function<void(std::string_view)> report)
       : display_(display),
         compositor_name_(std::move(compositor_name)),
-        pixels_(linux_desktop::kDefaultBackground),
+        pixels_(linux_desktop::kDefaultBackground, &workers_),
         random_(random),
         report_(std::move(report)) {}
   Connection(const Connection&) = delete;
@@ -118,6 +119,8 @@ class Connection final : public WaylandSaverDisplay, public SaverSurface, public
   std::vector<std::unique_ptr<OutputSurface>> outputs_;
   std::vector<std::unique_ptr<SeatInput>> seats_;
 
+  // Before the canvas, which draws with them.
+  linux_desktop::WorkerThreads workers_;
   raster::PixelCanvas pixels_;
   RandomSource& random_;
   std::function<void(std::string_view)> report_;
