@@ -112,13 +112,73 @@ start_compositor() {
   fail "sway does not answer: $(cat "$E2E_TMP/sway.log")"
 }
 
+# Ends the compositor started last and waits until it has gone, so that another can start.
+stop_compositor() {
+  local i
+  kill "$COMPOSITOR_PID" 2>/dev/null || return 0
+  for ((i = 0; i < 600; i++)); do
+    kill -0 "$COMPOSITOR_PID" 2>/dev/null || return 0
+    sleep 0.05
+  done
+  fail "the compositor did not end"
+}
+
+# Starts a second sway nested in the first (its outputs are windows there, which can be closed as
+# a monitor is unplugged), with one output WL-1 showing the wallpaper. Exports WAYLAND_DISPLAY
+# and SWAYSOCK for the nested one and keeps the first one's in HOST_WAYLAND_DISPLAY and
+# HOST_SWAYSOCK. Sets NESTED_PID.
+start_nested_compositor() {
+  local runtime="$E2E_TMP/nested-runtime" config="$E2E_TMP/nested.config" i
+  mkdir -m 700 "$runtime"
+  if [ "$(id -u)" = 0 ]; then chown "$COMPOSITOR_USER:$COMPOSITOR_USER" "$runtime"; fi
+  printf 'xwayland disable\noutput * bg %s solid_color\n' "$WALLPAPER" >"$config"
+  chmod 644 "$config"
+  HOST_WAYLAND_DISPLAY=$WAYLAND_DISPLAY
+  HOST_SWAYSOCK=$SWAYSOCK
+  "${COMPOSITOR_PREFIX[@]/#XDG_RUNTIME_DIR=*/XDG_RUNTIME_DIR=$runtime}" \
+    WAYLAND_DISPLAY="$HOST_WAYLAND_DISPLAY" WLR_BACKENDS=wayland WLR_RENDERER=pixman \
+    WLR_LIBINPUT_NO_DEVICES=1 sway -c "$config" >"$E2E_TMP/nested.log" 2>&1 &
+  NESTED_PID=$!
+  COMPOSITOR_PIDS+=("$NESTED_PID")
+  for ((i = 0; i < 200; i++)); do
+    WAYLAND_DISPLAY=$(find "$runtime" -maxdepth 1 -type s -name 'wayland-*' | head -n 1)
+    SWAYSOCK=$(find "$runtime" -maxdepth 1 -type s -name 'sway-ipc.*' | head -n 1)
+    if [ -n "$WAYLAND_DISPLAY" ] && [ -n "$SWAYSOCK" ] &&
+      SWAYSOCK=$SWAYSOCK swaymsg -t get_outputs >/dev/null 2>&1; then
+      export WAYLAND_DISPLAY SWAYSOCK
+      wait_wallpaper WL-1
+      return 0
+    fi
+    sleep 0.1
+  done
+  fail "nested sway does not answer: $(cat "$E2E_TMP/nested.log")"
+}
+
+# Whether the nested sway has an output named $1.
+has_output() {
+  swaymsg -r -t get_outputs | grep -qF "\"name\": \"$1\""
+}
+
+# Unplugs the nested sway's output $1: closes its window in the host sway, and waits until the
+# nested one has let it go.
+unplug_output() {
+  local i
+  SWAYSOCK=$HOST_SWAYSOCK swaymsg "[title=\"wlroots - $1\"] kill" >/dev/null ||
+    fail "could not close the window of $1"
+  for ((i = 0; i < 600; i++)); do
+    has_output "$1" || return 0
+    sleep 0.05
+  done
+  fail "$1 stays after its window was closed"
+}
+
 # Adds the headless output $1 (HEADLESS-2, HEADLESS-3 ... in the order they are made), set up
 # by the configuration's lines for it, and waits until it shows the wallpaper.
 add_output() {
   local i
   swaymsg create_output >/dev/null || fail "swaymsg create_output failed"
   for ((i = 0; i < 100; i++)); do
-    swaymsg -r -t get_outputs | grep -qF "\"name\": \"$1\"" && break
+    has_output "$1" && break
     sleep 0.05
   done
   wait_wallpaper "$1"
