@@ -15,12 +15,31 @@ OUTPUT_SIZE=960x540
 SEED=424242
 PEN=3
 
-# Fails unless every picture the protocol log $1 shows the saver making is $2 (WxH) pixels.
-expect_picture_sizes() {
-  local sizes
-  sizes=$(sed -n 's/.*create_buffer(new id wl_buffer@[0-9]*, 0, \([0-9]*\), \([0-9]*\),.*/\1x\2/p' \
-    "$1" | sort -u | tr '\n' ' ')
-  [ "$sizes" = "$2 " ] || fail "pictures of ${sizes:-no size} made, not only $2"
+# Fails unless every picture the saver hands over in the protocol log $1 has the pixel size of
+# the output's mode at that moment, turned with the output (its description counts from the
+# wl_output.done that ends it), and the last one the size $2 (WxH).
+expect_current_sizes() {
+  python3 - "$1" "$2" <<'PY' || fail "a picture of another size than the output's"
+import re, sys
+sizes, pending, current, last = {}, {}, None, None
+for line in open(sys.argv[1]):
+    if m := re.search(r"create_buffer\(new id wl_buffer@(\d+), 0, (\d+), (\d+),", line):
+        sizes[m[1]] = (int(m[2]), int(m[3]))
+    elif m := re.search(r"wl_output@\d+\.mode\((\d+), (\d+), (\d+),", line):
+        if int(m[1]) & 1:
+            pending["mode"] = (int(m[2]), int(m[3]))
+    elif m := re.search(r"wl_output@\d+\.geometry\(.*, (\d+)\)$", line.strip()):
+        pending["transform"] = int(m[1])
+    elif re.search(r"wl_output@\d+\.done\(\)", line):
+        width, height = pending["mode"]
+        current = (height, width) if pending.get("transform", 0) % 2 else (width, height)
+    elif m := re.search(r"wl_surface@\d+\.attach\(wl_buffer@(\d+),", line):
+        last = sizes[m[1]]
+        if last != current:
+            sys.exit(f"a picture of {last} while the output had {current}")
+if last is None or "%dx%d" % last != sys.argv[2]:
+    sys.exit(f"the last picture is {last}, not {sys.argv[2]}")
+PY
 }
 
 # Holds the saver still and takes the output's frame once the compositor shows its last picture:
@@ -81,10 +100,30 @@ for case in "1.25 normal 960x540" "1.5 normal 960x540" "2 normal 960x540" "3 nor
   start_kivsaver /s
   wait_saver_shown HEADLESS-1
   frozen_frame
-  expect_picture_sizes "$E2E_TMP/stderr" "$size"
+  expect_current_sizes "$E2E_TMP/stderr" "$size"
   expect_figure_colours "$E2E_TMP/frozen.png" "$FIGURES" "$size"
   press_key a
   expect_exit "a key"
   stop_compositor
   echo "ok: scale $scale, transform $transform: pictures of $size, shown pixel for pixel"
 done
+
+# The output's scale and mode changed while the saver runs: each picture has the output's size
+# at that moment, and the saver draws on at the new one.
+start_compositor "output HEADLESS-1 scale 1.5"
+start_keyboard
+KIV_COMMAND=(env WAYLAND_DEBUG=client "$KIVSAVER")
+start_kivsaver /s
+wait_saver_shown HEADLESS-1
+for change in "scale 2 960x540" "resolution 800x600 800x600" "scale 1.25 800x600"; do
+  read -r what value size <<<"$change"
+  swaymsg output HEADLESS-1 "$what" "$value" >/dev/null || fail "sway did not take $what $value"
+  wait_saver_shown HEADLESS-1
+  [ "$(convert "$E2E_TMP/shot.png" -format %wx%h info:)" = "$size" ] ||
+    fail "the output is not $size after $what $value"
+  frozen_frame
+  expect_current_sizes "$E2E_TMP/stderr" "$size"
+  echo "ok: after $what $value, pictures of $size"
+done
+press_key a
+expect_exit "a key"
