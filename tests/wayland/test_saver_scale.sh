@@ -94,7 +94,11 @@ store_pen "$PEN" 1
 for case in "1.25 normal 960x540" "1.5 normal 960x540" "2 normal 960x540" "3 normal 960x540" \
   "1.5 90 540x960"; do
   read -r scale transform size <<<"$case"
-  start_compositor "output HEADLESS-1 scale $scale transform $transform"
+  # Set once the compositor shows its wallpaper: sway 1.10 draws it scaled from one pixel,
+  # which blurs it at fractional scales.
+  start_compositor
+  swaymsg output HEADLESS-1 scale "$scale" transform "$transform" >/dev/null ||
+    fail "sway did not take scale $scale, transform $transform"
   start_keyboard
   KIV_COMMAND=(env WAYLAND_DEBUG=client LD_PRELOAD="$FIXED_SEED" KIV_BENCH_SEED="$SEED" "$KIVSAVER")
   start_kivsaver /s
@@ -110,7 +114,8 @@ done
 
 # The output's scale and mode changed while the saver runs: each picture has the output's size
 # at that moment, and the saver draws on at the new one.
-start_compositor "output HEADLESS-1 scale 1.5"
+start_compositor
+swaymsg output HEADLESS-1 scale 1.5 >/dev/null || fail "sway did not take scale 1.5"
 start_keyboard
 KIV_COMMAND=(env WAYLAND_DEBUG=client "$KIVSAVER")
 start_kivsaver /s

@@ -174,18 +174,20 @@ std::pair<std::int64_t, std::int64_t> OutputSurface::PictureSize() const {
   const std::int64_t width = logical_width_;
   const std::int64_t height = logical_height_;
   if (viewport_ == nullptr) return {width * scale_, height * scale_};
-  // The compositor's own scale for the surface: it draws the surface over its logical size
-  // times that scale, rounded half away from zero, which is the picture that it shows pixel
-  // for pixel.
-  if (preferred_scale_ != 0) {
-    return {(width * preferred_scale_ + 60) / 120, (height * preferred_scale_ + 60) / 120};
-  }
-  // Otherwise the output's current mode: the surface covers the whole output, in the output's
-  // orientation, on its side when it is turned a quarter.
+  // The output's current mode: the surface covers the whole output, in the output's
+  // orientation, on its side when it is turned a quarter. It changes only with the output's
+  // description, taken whole, where a new scale reaches the surface's logical size and its
+  // fractional scale in separate events, and the two together would give a size for a moment
+  // that the output never has.
   if (mode_width_ > 0 && mode_height_ > 0) {
     const bool quarter_turn = (transform_ & 1) != 0;
     return quarter_turn ? std::pair<std::int64_t, std::int64_t>{mode_height_, mode_width_}
                         : std::pair<std::int64_t, std::int64_t>{mode_width_, mode_height_};
+  }
+  // Without a mode, the compositor's own scale for the surface: it draws the surface over its
+  // logical size times that scale, rounded half away from zero.
+  if (preferred_scale_ != 0) {
+    return {(width * preferred_scale_ + 60) / 120, (height * preferred_scale_ + 60) / 120};
   }
   return {width * scale_, height * scale_};
 }
