@@ -15,6 +15,11 @@ constexpr std::uint32_t kColourBits = 0x00FFFFFF;
 constexpr std::int64_t kBandBytes = 128 * 1024;
 // Fewer rows than this for a thread are not worth waking it for.
 constexpr std::int64_t kLeastRowsPerPart = 64;
+// The clears and lines kept before they are drawn: the canvas keeps a walk of each line for
+// each thread, which a figure of many thousands of short segments would make megabytes of.
+// Drawn in groups of this many, each after the one before, every pixel still takes them in
+// the order they came.
+constexpr std::size_t kMostKeptStrokes = 1024;
 
 std::uint32_t PixelOf(Colour colour) {
   return static_cast<std::uint32_t>(RedOf(colour) << 16 | GreenOf(colour) << 8 | BlueOf(colour));
@@ -120,6 +125,7 @@ void PixelCanvas::Clear() {
   clear.clear = true;
   strokes_.push_back(clear);
   reaches_.push_back({0, target_.height});
+  if (strokes_.size() >= kMostKeptStrokes) Finish();
 }
 
 void PixelCanvas::Line(float x0, float y0, float x1, float y1, Colour colour) {
@@ -143,8 +149,8 @@ void PixelCanvas::Line(float x0, float y0, float x1, float y1, Colour colour) {
   strokes_.push_back(line);
   reaches_.push_back(
       {std::max<std::int64_t>(top, 0), std::min<std::int64_t>(bottom + 1, target_.height)});
+  if (strokes_.size() >= kMostKeptStrokes) Finish();
 }
-
 void PixelCanvas::Finish() {
   if (strokes_.empty()) return;
   if (target_.pixels != nullptr && target_.width > 0 && target_.height > 0) {
@@ -153,6 +159,12 @@ void PixelCanvas::Finish() {
         std::clamp<std::int64_t>(target_.height / kLeastRowsPerPart, 1, std::max(most, 1)));
     if (parts_.size() < static_cast<std::size_t>(part_count_)) {
       parts_.resize(static_cast<std::size_t>(part_count_));
+    }
+    // The threads' memory is had here: a thread that allocates gets a heap of its own.
+    for (Part& part : parts_) {
+      part.walks.clear();
+      part.walks.reserve(strokes_.size());
+      part.walk_of_stroke.assign(strokes_.size(), -1);
     }
     if (part_count_ > 1) {
       parallel_->Run(&PixelCanvas::DrawPart, this);
@@ -175,8 +187,6 @@ void PixelCanvas::DrawPart(void* canvas, int part) {
 }
 
 void PixelCanvas::DrawRows(Part& part, std::int64_t top, std::int64_t end) {
-  part.walks.clear();
-  part.walk_of_stroke.assign(strokes_.size(), -1);
   const std::int64_t band_rows =
       std::max<std::int64_t>(1, kBandBytes / (std::int64_t{target_.width} * 4));
   for (std::int64_t band = top; band < end; band += band_rows) {

@@ -29,11 +29,11 @@ struct PixelBuffer {
 // other side (and vanish), and with pens of tens of thousands of pixels on lines as long its
 // edge set-up overflows 32-bit integers; here such a line covers what its shape covers.
 //
-// Clears and lines are kept as they come and drawn by Finish, a few rows of the buffer at a
-// time, all of them into those rows before the next: the rows being drawn stay in the
-// processor's cache instead of every long line sweeping the whole buffer. Every pixel still
-// takes the clears and lines that reach it in the order they came, so the picture is the same.
-// With a Parallel, the rows are shared out between its threads.
+// Clears and lines are kept as they come and drawn by Finish (or once a thousand or so are
+// kept), a few rows of the buffer at a time, all of them into those rows before the next: the rows
+// being drawn stay in the processor's cache instead of every long line sweeping the whole buffer.
+// Every pixel still takes the clears and lines that reach it in the order they came, so the picture
+// is the same. With a Parallel, the rows are shared out between its threads.
 class PixelCanvas final : public Canvas {
  public:
   // `default_background` stands until SetBackColour chooses another. `parallel`, when given,
@@ -43,8 +43,8 @@ class PixelCanvas final : public Canvas {
   // Finishes what was drawn so far; the next drawing goes to `target`. The drawing properties
   // stay as they are.
   void Retarget(const PixelBuffer& target);
-  // Draws into the buffer what was asked since the last Finish: only then are its pixels
-  // complete.
+  // Draws into the buffer what is still kept of what was asked since the last Finish: only
+  // then are its pixels complete.
   void Finish();
 
   void SetRasterOp(RasterOp op) override;
