@@ -190,11 +190,14 @@ add_output HEADLESS-2
 rates 2 "$MEMSET_3840_MS"
 stop_compositor
 
-# The saver's resident memory (KiB), open descriptors and threads, on one line.
+# The saver's resident memory beyond the pixel buffers (RssAnon + RssFile, KiB), its pixel
+# buffers (RssShmem, KiB: the outputs' sizes change as the nested sway's windows are tiled), its
+# open descriptors and threads, on one line.
 holdings() {
-  echo "$(awk '$1 == "VmRSS:" { print $2 }' "/proc/$KIV_PID/status")" \
-    "$(find "/proc/$KIV_PID/fd" -mindepth 1 | wc -l)" \
-    "$(awk '$1 == "Threads:" { print $2 }' "/proc/$KIV_PID/status")"
+  awk '$1 == "RssAnon:" || $1 == "RssFile:" { own += $2 } $1 == "RssShmem:" { shared = $2 }
+    $1 == "Threads:" { threads = $2 } END { printf "%d %d ", own, shared; print threads }' \
+    "/proc/$KIV_PID/status" | { read -r own shared threads
+    echo "$own $shared $(find "/proc/$KIV_PID/fd" -mindepth 1 | wc -l) $threads"; }
 }
 
 # unplug_outputs FIRST COUNT: plugs in COUNT outputs of the nested sway, from WL-FIRST on, and
@@ -216,11 +219,18 @@ KIV_COMMAND=("$KIVSAVER")
 start_kivsaver /s
 wait_saver_shown WL-1
 unplug_outputs 2 "$WARM_UNPLUGS"
-read -r rss_before fds_before threads_before <<<"$(holdings)"
-unplug_outputs $((WARM_UNPLUGS + 2)) "$UNPLUGS"
-read -r rss_after fds_after threads_after <<<"$(holdings)"
+read -r own_before shared_before fds_before threads_before <<<"$(holdings)"
+unplug_outputs $((WARM_UNPLUGS + 2)) $((UNPLUGS / 2))
+read -r own_half shared_half fds_half threads_half <<<"$(holdings)"
+unplug_outputs $((WARM_UNPLUGS + 2 + UNPLUGS / 2)) $((UNPLUGS - UNPLUGS / 2))
+read -r own_after shared_after fds_after threads_after <<<"$(holdings)"
 press_key a
 expect_exit "a key"
-printf '%-52s %s -> %s KiB, %s -> %s, %s -> %s\n' \
-  "$UNPLUGS unplugs: resident, descriptors, threads" "$rss_before" "$rss_after" \
-  "$fds_before" "$fds_after" "$threads_before" "$threads_after"
+[ ! -s "$E2E_TMP/stderr" ] || fail "kivsaver printed: $(cat "$E2E_TMP/stderr")"
+printf '%-52s %s\n' "$UNPLUGS unplugs, before, half-way and after:" ""
+printf '%-52s %s, %s, %s KiB\n' "  resident beyond the pixel buffers" "$own_before" "$own_half" \
+  "$own_after"
+printf '%-52s %s, %s, %s KiB\n' "  pixel buffers resident" "$shared_before" "$shared_half" \
+  "$shared_after"
+printf '%-52s %s, %s, %s; %s, %s, %s\n' "  open descriptors; threads" "$fds_before" "$fds_half" \
+  "$fds_after" "$threads_before" "$threads_half" "$threads_after"
