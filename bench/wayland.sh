@@ -206,7 +206,7 @@ unplug_outputs() {
   local output
   for ((output = $1; output < $1 + $2; output++)); do
     swaymsg create_output >/dev/null || fail "swaymsg create_output failed"
-    wait_saver_shown "WL-$output"
+    wait_nested_saver_shown "WL-$output"
     unplug_output "WL-$output"
   done
 }
@@ -217,7 +217,7 @@ start_nested_compositor
 start_keyboard
 KIV_COMMAND=("$KIVSAVER")
 start_kivsaver /s
-wait_saver_shown WL-1
+wait_nested_saver_shown WL-1
 unplug_outputs 2 "$WARM_UNPLUGS"
 read -r own_before shared_before fds_before threads_before <<<"$(holdings)"
 unplug_outputs $((WARM_UNPLUGS + 2)) $((UNPLUGS / 2))

@@ -222,6 +222,35 @@ start_nested_compositor() {
   fail "nested sway does not answer: $(cat "$E2E_TMP/nested.log")"
 }
 
+# Waits until the nested sway's output $1 shows the saver, as wait_saver_shown does, seen in its
+# window on the host sway: screenshots of the nested sway's own outputs, taken while outputs
+# come and go, make sway 1.7 crash now and then.
+wait_nested_saver_shown() {
+  local end=$((SECONDS + 20)) area counts=- colours wallpaper window
+  while ((SECONDS < end)); do
+    area=$(SWAYSOCK=$HOST_SWAYSOCK swaymsg -r -t get_tree | python3 -c '
+import json, sys
+def walk(node):
+    if node.get("name") == "wlroots - " + sys.argv[1]:
+        r, w = node["rect"], node["window_rect"]
+        print("%d,%d %dx%d" % (r["x"] + w["x"], r["y"] + w["y"], w["width"], w["height"]))
+    for child in node.get("nodes", []) + node.get("floating_nodes", []):
+        walk(child)
+walk(json.load(sys.stdin))' "$1")
+    if [ -n "$area" ] && WAYLAND_DISPLAY=$HOST_WAYLAND_DISPLAY grim -g "$area" "$E2E_TMP/shot.png" \
+      2>"$E2E_TMP/grim.log"; then
+      counts=$(shot_counts "$E2E_TMP/shot.png")
+      read -r colours wallpaper window <<<"$counts"
+      [ "$colours" -ge 8 ] && [ "$wallpaper" = 0 ] && [ "$window" = 0 ] && return 0
+    fi
+    if [ -n "${KIV_PID:-}" ] && ! kill -0 "$KIV_PID" 2>/dev/null; then
+      fail "the saver ended: status $(wait_exit "$KIV_PID"), $(cat "$E2E_TMP/stderr")"
+    fi
+    sleep 0.1
+  done
+  fail "output $1 does not show the saver in its window: colours, wallpaper and window pixels: $counts"
+}
+
 # Whether the nested sway has an output named $1.
 has_output() {
   swaymsg -r -t get_outputs | grep -qF "\"name\": \"$1\""

@@ -19,15 +19,15 @@ store_pen 3 1
 KIV_COMMAND=(env LD_PRELOAD="$ASAN" ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0
   "$KIVSAVER")
 start_kivsaver /s
-wait_saver_shown WL-1
+wait_nested_saver_shown WL-1
 
 for ((output = 2; output < UNPLUGS + 2; output++)); do
   swaymsg create_output >/dev/null || fail "swaymsg create_output failed"
-  wait_saver_shown "WL-$output"
+  wait_nested_saver_shown "WL-$output"
   unplug_output "WL-$output"
   expect_running "WL-$output was unplugged"
 done
-wait_saver_shown WL-1
+wait_nested_saver_shown WL-1
 press_key a
 expect_exit "a key"
 grep -q LeakSanitizer "$E2E_TMP/stderr" && fail "leaks: $(head -c 3000 "$E2E_TMP/stderr")"
