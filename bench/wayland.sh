@@ -205,7 +205,7 @@ holdings() {
 unplug_outputs() {
   local output
   for ((output = $1; output < $1 + $2; output++)); do
-    swaymsg create_output >/dev/null || fail "swaymsg create_output failed"
+    plug_output
     wait_nested_saver_shown "WL-$output"
     unplug_output "WL-$output"
   done

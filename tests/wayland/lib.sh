@@ -251,19 +251,29 @@ walk(json.load(sys.stdin))' "$1")
   fail "output $1 does not show the saver in its window: colours, wallpaper and window pixels: $counts"
 }
 
+# Plugs in an output of the nested sway, named WL-2, WL-3 ... in the order they are made.
+plug_output() {
+  swaymsg create_output >/dev/null && return 0
+  kill -0 "$NESTED_PID" 2>/dev/null || fail "the nested sway ended: $(tail -n 5 "$E2E_TMP/nested.log")"
+  fail "swaymsg create_output failed"
+}
+
 # Whether the nested sway has an output named $1.
 has_output() {
   swaymsg -r -t get_outputs | grep -qF "\"name\": \"$1\""
 }
 
 # Unplugs the nested sway's output $1: closes its window in the host sway, and waits until the
-# nested one has let it go.
+# nested one has let it go and its window is gone from the host.
 unplug_output() {
   local i
   SWAYSOCK=$HOST_SWAYSOCK swaymsg "[title=\"wlroots - $1\"] kill" >/dev/null ||
     fail "could not close the window of $1"
   for ((i = 0; i < 600; i++)); do
-    has_output "$1" || return 0
+    if ! has_output "$1" &&
+      ! SWAYSOCK=$HOST_SWAYSOCK swaymsg -r -t get_tree | grep -qF "\"wlroots - $1\""; then
+      return 0
+    fi
     sleep 0.05
   done
   fail "$1 stays after its window was closed"

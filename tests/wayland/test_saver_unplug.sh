@@ -22,7 +22,7 @@ start_kivsaver /s
 wait_nested_saver_shown WL-1
 
 for ((output = 2; output < UNPLUGS + 2; output++)); do
-  swaymsg create_output >/dev/null || fail "swaymsg create_output failed"
+  plug_output
   wait_nested_saver_shown "WL-$output"
   unplug_output "WL-$output"
   expect_running "WL-$output was unplugged"
