@@ -16,9 +16,11 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
+#include "platform/linux/worker_threads.h"
 #include "platform/seeded_random.h"
 #include "platform/x11/x11_host_window.h"
 #include "raster/pixel_canvas.h"
@@ -27,8 +29,11 @@
 
 namespace {
 
+// The X display's size; the renderer alone is also measured on a 3840x2160 screen.
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
+constexpr int kLargeWidth = 3840;
+constexpr int kLargeHeight = 2160;
 constexpr int kTwips = 15;
 constexpr int kFigures = 4;
 constexpr std::uint32_t kSeed = 7;
@@ -69,23 +74,28 @@ class RecordingCanvas final : public kiv::Canvas {
   std::int16_t width_ = 1;
 };
 
-// The first figures of a fixed seed at 1920x1080 with this pen and mode, recorded once.
-const RecordingCanvas& Figures(std::int16_t pen, std::int16_t mode) {
-  static std::map<std::pair<int, int>, RecordingCanvas> recorded;
-  const auto key = std::pair{int{pen}, int{mode}};
+// The first figures of a fixed seed on a screen of this width and height with this pen and
+// mode, recorded once.
+const RecordingCanvas& Figures(int width, int height, std::int16_t pen, std::int16_t mode) {
+  static std::map<std::tuple<int, int, int, int>, RecordingCanvas> recorded;
+  const auto key = std::tuple{width, height, int{pen}, int{mode}};
   auto found = recorded.find(key);
   if (found != recorded.end()) return found->second;
   RecordingCanvas& canvas = recorded[key];
   kiv::SaverState state;
-  kiv::SetUpForScreen(state, {kWidth * kTwips, kHeight * kTwips, kTwips, kTwips});
+  kiv::SetUpForScreen(state, {width * kTwips, height * kTwips, kTwips, kTwips});
   kiv::ApplyDrawingSettings(canvas, pen, mode);
   kiv::SeededRandom random(kSeed);
   for (int figure = 0; figure < kFigures; ++figure) kiv::DrawFigure(state, canvas, random);
   return canvas;
 }
 
-void Replay(const std::vector<Call>& calls, kiv::Canvas& canvas) {
+// Makes the calls again on `canvas`; with `figures`, the same canvas, finishes each figure
+// before the next one's clear, as the Wayland saver finishes each before it shows it.
+void Replay(const std::vector<Call>& calls, kiv::Canvas& canvas,
+            kiv::raster::PixelCanvas* figures = nullptr) {
   for (const Call& call : calls) {
+    if (figures != nullptr && call.kind == Call::Kind::kClear) figures->Finish();
     switch (call.kind) {
       case Call::Kind::kRasterOp:
         canvas.SetRasterOp(static_cast<kiv::RasterOp>(call.value));
@@ -106,10 +116,14 @@ void Replay(const std::vector<Call>& calls, kiv::Canvas& canvas) {
   }
 }
 
+// Pixels enough for the largest screen measured.
 std::vector<std::uint32_t>& Screen() {
-  static std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kWidth) * kHeight);
+  static std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kLargeWidth) * kLargeHeight);
   return pixels;
 }
+
+// The height of the measured screen this wide.
+int HeightOf(int width) { return width == kWidth ? kHeight : kLargeHeight; }
 
 void Label(benchmark::State& state, const RecordingCanvas& figures) {
   state.SetItemsProcessed(state.iterations() * figures.segments);
@@ -117,12 +131,16 @@ void Label(benchmark::State& state, const RecordingCanvas& figures) {
 }
 
 void BM_PixelCanvas(benchmark::State& state) {
-  const RecordingCanvas& figures =
-      Figures(static_cast<std::int16_t>(state.range(0)), static_cast<std::int16_t>(state.range(1)));
-  kiv::raster::PixelCanvas canvas(kiv::kBlack);
-  canvas.Retarget({Screen().data(), kWidth, kHeight, kWidth});
+  const int width = static_cast<int>(state.range(2));
+  const int height = HeightOf(width);
+  const RecordingCanvas& figures = Figures(width, height, static_cast<std::int16_t>(state.range(0)),
+                                           static_cast<std::int16_t>(state.range(1)));
+  kiv::linux_desktop::WorkerThreads threads;
+  kiv::raster::PixelCanvas canvas(kiv::kBlack, state.range(3) != 0 ? &threads : nullptr);
+  canvas.Retarget({Screen().data(), width, height, width});
   for (auto _ : state) {
-    Replay(figures.calls, canvas);
+    Replay(figures.calls, canvas, &canvas);
+    canvas.Finish();
     benchmark::DoNotOptimize(Screen().data());
     benchmark::ClobberMemory();
   }
@@ -177,7 +195,8 @@ void BM_XServer(benchmark::State& state) {
     return;
   }
   const RecordingCanvas& figures =
-      Figures(static_cast<std::int16_t>(state.range(0)), static_cast<std::int16_t>(state.range(1)));
+      Figures(kWidth, kHeight, static_cast<std::int16_t>(state.range(0)),
+              static_cast<std::int16_t>(state.range(1)));
   const double server_start = ServerSeconds();
   for (auto _ : state) {
     Replay(figures.calls, *server.canvas);
@@ -192,23 +211,27 @@ void BM_XServer(benchmark::State& state) {
 }
 
 void BM_Clear(benchmark::State& state) {
+  const int width = static_cast<int>(state.range(0));
+  const int height = HeightOf(width);
   kiv::raster::PixelCanvas canvas(kiv::Rgb(0x12, 0x34, 0x56));
-  canvas.Retarget({Screen().data(), kWidth, kHeight, kWidth});
+  canvas.Retarget({Screen().data(), width, height, width});
   for (auto _ : state) {
     canvas.Clear();
+    canvas.Finish();
     benchmark::DoNotOptimize(Screen().data());
     benchmark::ClobberMemory();
   }
-  state.SetBytesProcessed(state.iterations() * kWidth * kHeight * 4);
+  state.SetBytesProcessed(state.iterations() * width * height * 4);
 }
 
 void BM_Memset(benchmark::State& state) {
+  const std::int64_t bytes = state.range(0) * HeightOf(static_cast<int>(state.range(0))) * 4;
   for (auto _ : state) {
-    std::memset(Screen().data(), 0x5A, Screen().size() * sizeof(std::uint32_t));
+    std::memset(Screen().data(), 0x5A, static_cast<std::size_t>(bytes));
     benchmark::DoNotOptimize(Screen().data());
     benchmark::ClobberMemory();
   }
-  state.SetBytesProcessed(state.iterations() * kWidth * kHeight * 4);
+  state.SetBytesProcessed(state.iterations() * bytes);
 }
 
 // Pens 1, 10 and 100 in mode 1 (copy pen on black) and mode 2 (merge pen not on white).
@@ -219,10 +242,24 @@ void Pens(benchmark::internal::Benchmark* benchmark) {
       ->Unit(benchmark::kMillisecond);
 }
 
-BENCHMARK(BM_PixelCanvas)->Apply(Pens);
+// The same on screens 1920 and 3840 pixels wide, on the calling thread alone and shared with
+// the saver's worker threads; the processor time is the whole process's.
+void PensAndSizes(benchmark::internal::Benchmark* benchmark) {
+  benchmark->ArgNames({"pen", "mode", "width", "threads"})
+      ->ArgsProduct({{1, 10, 100}, {1, 2}, {kWidth, kLargeWidth}, {0, 1}})
+      ->UseRealTime()
+      ->MeasureProcessCPUTime()
+      ->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_PixelCanvas)->Apply(PensAndSizes);
 BENCHMARK(BM_XServer)->Apply(Pens);
-BENCHMARK(BM_Clear)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Memset)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Clear)->ArgName("width")->Arg(kWidth)->Arg(kLargeWidth)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Memset)
+    ->ArgName("width")
+    ->Arg(kWidth)
+    ->Arg(kLargeWidth)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -6,19 +6,25 @@
 #      and with them; beside it, in the same run, the X11 saver's start to its first figure on a
 #      1920x1080 Xvfb, counted by the segment counter;
 #   2. on one output, then on two, the figures per second of each surface against the output's
-#      refresh rate, and the CPU time per figure.
+#      refresh rate, and the CPU time per figure (all the saver's threads) against the time
+#      memset takes to write a picture of that size once: at 1920x1080, then at 3840x2160;
+#   3. 100 outputs plugged in and unplugged again (a sway nested in the headless one, whose
+#      outputs are windows there): the saver's resident memory, open descriptors and threads
+#      before and after.
 # Run as root (sway runs as nobody) or as a user who may run sway. KIV_BENCH_BUILD=DIR builds in
-# DIR instead of the bench preset's own folder. About 2 minutes after the build.
+# DIR instead of the bench preset's own folder. About 6 minutes after the build.
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${KIV_BENCH_BUILD:-$ROOT/build/bench}
 STARTS=10        # runs timed from start to first frame
 START_SECONDS=3  # how long each of them draws before its memory is read
 RATE_SECONDS=10  # how long the rate runs draw
+UNPLUGS=100      # outputs plugged in and unplugged again
+WARM_UNPLUGS=10  # before the saver's figures are read, so that its pools have their size
 
 build_log=$(mktemp)
 if ! { cmake --preset bench -S "$ROOT" -B "$BUILD" &&
   cmake --build "$BUILD" -j2 --target kivsaver kiv_bench_wayland_frame_probe \
-    kiv_bench_count_segments; } >"$build_log" 2>&1
+    kiv_bench_count_segments kiv_bench_raster; } >"$build_log" 2>&1
 then
   cat "$build_log"
   echo "wayland.sh: build failed" >&2
@@ -119,10 +125,24 @@ for ((run = 1; run <= STARTS; run++)); do
   WORST_X11_MS=$(larger "${X11_MS[-1]}" "$WORST_X11_MS")
 done
 
-# rates OUTPUTS: one run of RATE_SECONDS; prints the figures per second of each surface, from its
-# first frame to its last, and the CPU time per figure over the whole run.
+# The processor time memset takes to write a picture of 1920x1080 and of 3840x2160 pixels once,
+# in ms: the floor for the clear that every figure begins with.
+"$BUILD/kiv_bench_raster" --benchmark_filter='BM_Memset' --benchmark_repetitions=5 \
+  --benchmark_report_aggregates_only=true --benchmark_format=json >"$E2E_TMP/memset.json" ||
+  fail "kiv_bench_raster failed"
+read -r MEMSET_1920_MS MEMSET_3840_MS < <(python3 -c '
+import json, sys
+runs = {r["run_name"]: r for r in json.load(open(sys.argv[1]))["benchmarks"]
+        if r.get("aggregate_name") == "median"}
+scale = {"us": 1e-3, "ms": 1.0, "ns": 1e-6}
+print(*(runs[f"BM_Memset/width:{w}"]["cpu_time"] * scale[runs[f"BM_Memset/width:{w}"]["time_unit"]]
+        for w in (1920, 3840)))' "$E2E_TMP/memset.json")
+
+# rates OUTPUTS MEMSET_MS: one run of RATE_SECONDS; prints the figures per second of each
+# surface, from its first frame to its last, and the CPU time per figure over the whole run,
+# also as a multiple of MEMSET_MS.
 rates() {
-  local line surfaces=() frames first_line
+  local line surfaces=() frames first_line per_figure
   run_probed "$RATE_SECONDS"
   first_line=$(head -n 1 <<<"$PROBE_OUT")
   while read -r line; do
@@ -130,9 +150,12 @@ rates() {
   done < <(grep '^surface=' <<<"$PROBE_OUT")
   [ "${#surfaces[@]}" = "$1" ] || fail "${#surfaces[@]} surfaces drew, not $1"
   frames=$(value frames "$first_line")
-  printf '%-52s %s\n' "$1 output(s): figures per second per surface" "${surfaces[*]}"
-  printf '%-52s %10s ms  (%s figures)\n' "$1 output(s): CPU time per figure" \
-    "$(calc "$(value cpu_ns "$first_line") / $frames / 1e6")" "$frames"
+  per_figure=$(calc "$(value cpu_ns "$first_line") / $frames / 1e6")
+  printf '%-52s %s (goal 60: %s)\n' "$1 output(s): figures per second per surface" \
+    "${surfaces[*]}" "$(verdict "$(printf '%s\n' "${surfaces[@]}" | sort -g | head -n 1) >= 59")"
+  printf '%-52s %10s ms  (%s figures; %s x memset, %s ms)\n' "$1 output(s): CPU time per figure" \
+    "$per_figure" "$frames" "$(calc "$per_figure / $2")" "$2"
+  printf '%-52s %s\n' "  load average during the run" "$(cut -d' ' -f1-3 /proc/loadavg)"
 }
 
 printf '%-52s %10s ms  (worst %s ms of %d; goal 50: %s)\n' "start to first frame, median" \
@@ -152,6 +175,62 @@ printf '%-52s %10s KiB  (goal 6144: %s)\n' "resident beyond the pixel buffers, w
 printf '%-52s %10s KiB  (pixel buffers resident %s KiB, pools %s KiB)\n' \
   "resident in all, worst" "${WORST_RSS_KB%.*}" "${WORST_SHMEM_KB%.*}" $((POOL_BYTES / 1024))
 printf '%-52s %10s Hz\n' "output refresh" "$REFRESH"
-rates 1
+echo "1920x1080:"
+rates 1 "$MEMSET_1920_MS"
 add_output HEADLESS-2
-rates 2
+rates 2 "$MEMSET_1920_MS"
+
+stop_compositor
+OUTPUT_SIZE=3840x2160@60Hz
+start_compositor 'output HEADLESS-2 mode 3840x2160@60Hz position 3840 0'
+start_keyboard
+echo "3840x2160:"
+rates 1 "$MEMSET_3840_MS"
+add_output HEADLESS-2
+rates 2 "$MEMSET_3840_MS"
+stop_compositor
+
+# The saver's resident memory beyond the pixel buffers (RssAnon + RssFile, KiB), its pixel
+# buffers (RssShmem, KiB: the outputs' sizes change as the nested sway's windows are tiled), its
+# open descriptors and threads, on one line.
+holdings() {
+  awk '$1 == "RssAnon:" || $1 == "RssFile:" { own += $2 } $1 == "RssShmem:" { shared = $2 }
+    $1 == "Threads:" { threads = $2 } END { printf "%d %d ", own, shared; print threads }' \
+    "/proc/$KIV_PID/status" | { read -r own shared threads
+    echo "$own $shared $(find "/proc/$KIV_PID/fd" -mindepth 1 | wc -l) $threads"; }
+}
+
+# unplug_outputs FIRST COUNT: plugs in COUNT outputs of the nested sway, from WL-FIRST on, and
+# unplugs each once the saver shows on it.
+unplug_outputs() {
+  local output
+  for ((output = $1; output < $1 + $2; output++)); do
+    plug_output
+    wait_nested_saver_shown "WL-$output"
+    unplug_output "WL-$output"
+  done
+}
+
+OUTPUT_SIZE=1024x768
+start_compositor
+start_nested_compositor
+start_keyboard
+KIV_COMMAND=("$KIVSAVER")
+start_kivsaver /s
+wait_nested_saver_shown WL-1
+unplug_outputs 2 "$WARM_UNPLUGS"
+read -r own_before shared_before fds_before threads_before <<<"$(holdings)"
+unplug_outputs $((WARM_UNPLUGS + 2)) $((UNPLUGS / 2))
+read -r own_half shared_half fds_half threads_half <<<"$(holdings)"
+unplug_outputs $((WARM_UNPLUGS + 2 + UNPLUGS / 2)) $((UNPLUGS - UNPLUGS / 2))
+read -r own_after shared_after fds_after threads_after <<<"$(holdings)"
+press_key a
+expect_exit "a key"
+[ ! -s "$E2E_TMP/stderr" ] || fail "kivsaver printed: $(cat "$E2E_TMP/stderr")"
+printf '%-52s %s\n' "$UNPLUGS unplugs, before, half-way and after:" ""
+printf '%-52s %s, %s, %s KiB\n' "  resident beyond the pixel buffers" "$own_before" "$own_half" \
+  "$own_after"
+printf '%-52s %s, %s, %s KiB\n' "  pixel buffers resident" "$shared_before" "$shared_half" \
+  "$shared_after"
+printf '%-52s %s, %s, %s; %s, %s, %s\n' "  open descriptors; threads" "$fds_before" "$fds_half" \
+  "$fds_after" "$threads_before" "$threads_half" "$threads_after"

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building, running and testing kivsaver need: the Linux
 # build (X11 and Wayland), the mingw-w64 cross compilers for Windows, Wine to test the Windows
-# build, the X saver hosts and the Wayland compositors and idle daemon that start kivsaver, and the
-# Debian packaging tools. The layer-shell protocol's description comes with Debian's Rust
-# wayland-protocols sources, the one package of the release that carries it. Run as root, or as a user who may
-# use sudo.
+# build, the X saver hosts and the Wayland compositors and idle daemon that start kivsaver, the
+# Debian packaging tools, and debootstrap, which makes the Debian 13 root of
+# scripts/setup-debian13-root.sh. The layer-shell protocol's description comes with Debian's Rust
+# wayland-protocols sources, the one package of the release that carries it. Run as root, or as a
+# user who may use sudo.
 set -euo pipefail
 
 packages=(
@@ -15,7 +16,7 @@ packages=(
   g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix icoutils wine wine64 python3
   xscreensaver xsecurelock x11-xserver-utils dpkg-dev file lintian desktop-file-utils man-db
   groff-base binutils mandoc
-  sway swayidle grim wtype weston
+  sway swayidle grim wtype weston debootstrap
 )
 
 missing=()

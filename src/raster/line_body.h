@@ -36,11 +36,13 @@ class LineBody {
       // Copies, which stay in registers while the rows are filled.
       Edge left = left_edge;
       Edge right = right_edge;
-      for (; row_ < same_edges; ++row_) {
-        fill(row_, left.x, right.x);
+      std::int64_t row = row_;
+      for (; row < same_edges; ++row) {
+        fill(row, left.x, right.x);
         left.Step();
         right.Step();
       }
+      row_ = row;
       left_edge = left;
       right_edge = right;
     }

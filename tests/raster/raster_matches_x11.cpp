@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/linux/worker_threads.h"
 #include "platform/seeded_random.h"
 #include "platform/x11/x11_host_window.h"
 #include "raster/pixel_canvas.h"
@@ -116,7 +117,9 @@ int main() {
     return 1;
   }
   std::vector<std::uint32_t> pixels(kWidth * kHeight);
-  kiv::raster::PixelCanvas memory(kiv::x11::kDefaultBackground);
+  // Drawn by the threads the Wayland saver draws with, as it draws.
+  kiv::linux_desktop::WorkerThreads threads;
+  kiv::raster::PixelCanvas memory(kiv::x11::kDefaultBackground, &threads);
   memory.Retarget({pixels.data(), kWidth, kHeight, kWidth});
   BothCanvases both(*server, memory);
 
@@ -130,6 +133,7 @@ int main() {
       Tally total;
       for (int figure = 0; figure < kFigures; ++figure) {
         kiv::DrawFigure(state, both, random);
+        memory.Finish();
         const Tally tally = Compare(display, window, pixels, "figure");
         total.same += tally.same;
         total.all += tally.all;
@@ -161,6 +165,7 @@ int main() {
     if (i % 8 == 1) y1 = y0;
     if (i % 8 == 3) x1 = x0;
     both.Line(x0, y0, x1, y1, kiv::Rgb(0xC8, 0x64, 0x0A));
+    memory.Finish();
     const Tally tally = Compare(display, window, pixels, "segment");
     segments.same += tally.same;
     segments.all += tally.all;

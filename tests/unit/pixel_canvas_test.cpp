@@ -104,6 +104,7 @@ void ExpectExact(const Segment& s, RasterOp op) {
   const Colour colour = Rgb(0x30, 0x90, 0xE0);
   const std::uint32_t pen = 0x3090E0;
   canvas.Line(s.x0, s.y0, s.x1, s.y1, colour);
+  canvas.Finish();
 
   const std::int64_t x0 = Coordinate(s.x0);
   const std::int64_t y0 = Coordinate(s.y0);
@@ -202,12 +203,75 @@ TEST(PixelCanvasTest, EndDiscsOfEveryWidthMatchTheOracle) {
   }
 }
 
+// Runs the parts one after the other, the last first: a part must need nothing that another
+// draws.
+class PartsInTurn final : public Parallel {
+ public:
+  int Parts() const override { return 3; }
+  void Run(void (*work)(void* context, int part), void* context) override {
+    for (int part = Parts() - 1; part >= 0; --part) work(context, part);
+  }
+};
+
+// A buffer wide enough that a few rows fill the renderer's band, shared between three parts:
+// lines that cross many bands and every part boundary, over each other, in merge pen not,
+// where a pixel drawn twice or out of order shows.
+TEST(PixelCanvasTest, LinesAcrossBandsAndPartsMatchTheOracle) {
+  constexpr int kWide = 4096;
+  constexpr int kTall = 200;
+  const Segment lines[] = {
+      {"steep", 100, -30, 180, 230, 7},
+      {"shallow", -50, 20, 4150, 170, 12},
+      {"vertical", 2000, 5, 2000, 195, 9},
+      {"back across", 3000, 190, 40, 10, 30},
+      {"short, on a part edge", 700, 66, 703, 67, 40},
+      {"disc", 1500, 133, 1500, 133, 51},
+  };
+  std::vector<std::uint32_t> memory(static_cast<std::size_t>(kWide) * kTall);
+  for (int y = 0; y < kTall; ++y) {
+    for (int x = 0; x < kWide; ++x) memory[static_cast<std::size_t>(y) * kWide + x] = Before(x, y);
+  }
+  PartsInTurn parts;
+  PixelCanvas canvas(kBlack, &parts);
+  canvas.Retarget({memory.data(), kWide, kTall, kWide});
+  canvas.SetRasterOp(RasterOp::kMergePenNot);
+  std::uint32_t pen = 0x102030;
+  for (const Segment& line : lines) {
+    canvas.SetDrawWidth(line.pen);
+    canvas.Line(line.x0, line.y0, line.x1, line.y1, Rgb(pen >> 16, (pen >> 8) & 0xFF, pen & 0xFF));
+    pen += 0x203040;
+  }
+  canvas.Finish();
+
+  int wrong = 0;
+  for (int y = 0; y < kTall; ++y) {
+    for (int x = 0; x < kWide; ++x) {
+      std::uint32_t want = Before(x, y);
+      pen = 0x102030;
+      for (const Segment& line : lines) {
+        if (Covered(x, y, Coordinate(line.x0), Coordinate(line.y0), Coordinate(line.x1),
+                    Coordinate(line.y1), line.pen)) {
+          want = (pen | ~want) & 0xFFFFFF;
+        }
+        pen += 0x203040;
+      }
+      const std::uint32_t got = memory[static_cast<std::size_t>(y) * kWide + x];
+      if (got != want && wrong++ < 10) {
+        ADD_FAILURE() << "pixel (" << x << ", " << y << ") is " << std::hex << got << ", not "
+                      << want;
+      }
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
 TEST(PixelCanvasTest, ClearFillsTheDefaultBackgroundUntilAModeSetsOne) {
   std::vector<std::uint32_t> memory(static_cast<std::size_t>(6 * 4), kGuardPixel);
   PixelCanvas canvas(Rgb(0xF6, 0xF5, 0xF4));
   // Two pixels of each row lie beyond the width: padding that belongs to nobody.
   canvas.Retarget({memory.data(), 4, 3, 6});
   canvas.Clear();
+  canvas.Finish();
   for (int y = 0; y < 4; ++y) {
     for (int x = 0; x < 6; ++x) {
       const bool inside = x < 4 && y < 3;
@@ -217,6 +281,7 @@ TEST(PixelCanvasTest, ClearFillsTheDefaultBackgroundUntilAModeSetsOne) {
   }
   canvas.SetBackColour(Rgb(0x12, 0x34, 0x56));
   canvas.Clear();
+  canvas.Finish();
   EXPECT_EQ(memory[0], 0x123456u);
 }
 
@@ -231,6 +296,7 @@ TEST(PixelCanvasTest, DrawsNothingWithoutABuffer) {
   canvas.SetDrawWidth(50);
   canvas.Clear();
   canvas.Line(0, 0, 100, 100, kWhite);
+  canvas.Finish();
 }
 
 }  // namespace

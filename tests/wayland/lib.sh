@@ -1,18 +1,35 @@
 # shellcheck shell=bash
-# Shared set-up for the Wayland tests: a headless sway of the test's own, run as a throwaway user
-# (sway refuses root), with the tools that stand in for a user: grim for screenshots, wtype for
-# keys and our virtual_pointer for the mouse. Source it, then call start_compositor. The saver
+# Shared set-up for the Wayland tests: a headless compositor of the test's own, run as a throwaway
+# user (sway refuses root), with the tools that stand in for a user: grim for screenshots, wtype
+# for keys and our virtual_pointer for the mouse. Source it, then call start_compositor. The saver
 # runs as the test's own user, with the folders of tests/e2e/lib.sh.
+#
+# COMPOSITOR names the compositor: sway (the default) or labwc. With KIV_DEBIAN13 set, it is the
+# one of the Debian 13 root (tests/debian13/lib.sh), which the saver built here then meets.
 source "$(dirname "${BASH_SOURCE[0]}")/../e2e/lib.sh"
 # The tests name the displays they mean; the machine's own X display must not take part.
 unset DISPLAY
+COMPOSITOR=${COMPOSITOR:-sway}
 
-for tool in sway swaymsg grim wtype; do
+for tool in grim wtype; do
   if ! command -v "$tool" >/dev/null; then
     echo "SKIP: $tool is not installed (scripts/install-deps.sh installs it)" >&2
     exit 77
   fi
 done
+if [ -n "${KIV_DEBIAN13:-}" ]; then
+  source "$(dirname "${BASH_SOURCE[0]}")/../debian13/lib.sh"
+  debian13_require
+  [ -x "$DEBIAN13_ROOT/usr/bin/$COMPOSITOR" ] || fail "the Debian 13 root has no $COMPOSITOR"
+elif ! command -v "$COMPOSITOR" >/dev/null; then
+  echo "SKIP: $COMPOSITOR is not installed (scripts/install-deps.sh installs it)" >&2
+  exit 77
+fi
+# sway answers the tests' questions about its outputs and inputs.
+if [ "$COMPOSITOR" = sway ] && ! command -v swaymsg >/dev/null; then
+  echo "SKIP: swaymsg is not installed (scripts/install-deps.sh installs it)" >&2
+  exit 77
+fi
 
 # The compositor's user: nobody, when the tests run as root.
 COMPOSITOR_USER=$(id -u)
@@ -40,20 +57,37 @@ wayland_cleanup() {
     done
     kill -KILL "$pid" 2>/dev/null || true
   done
+  if [ -n "${KIV_DEBIAN13:-}" ]; then debian13_cleanup; fi
   e2e_cleanup
 }
 trap wayland_cleanup EXIT
 
-# How a compositor is started: as its user, with nothing of the test's environment but the
-# variables given after it, so that a DISPLAY or WAYLAND_DISPLAY of the machine's cannot leak in.
-# A prefix rather than a function, so that the process started in the background is the
-# compositor itself, which a signal then reaches.
+# How a compositor is started: as its user, with nothing of the test's environment but its
+# folders and the variables given after it, so that a DISPLAY or WAYLAND_DISPLAY of the machine's
+# cannot leak in.
 COMPOSITOR_PREFIX=(env -i HOME="$E2E_TMP/compositor-home"
   XDG_RUNTIME_DIR="$E2E_TMP/compositor-runtime" PATH=/usr/bin:/bin)
-if [ "$(id -u)" = 0 ]; then
-  COMPOSITOR_PREFIX=(setpriv --reuid="$COMPOSITOR_USER" --regid="$COMPOSITOR_USER" --clear-groups
-    "${COMPOSITOR_PREFIX[@]}")
-fi
+
+# Starts the compositor, the command $2... with the environment assignments first, as env takes
+# them, in the background; its output goes to the file $1. Sets COMPOSITOR_PID to the process
+# of the compositor itself, which a signal then reaches.
+launch_compositor() {
+  local log=$1
+  shift
+  if [ -n "${KIV_DEBIAN13:-}" ]; then
+    debian13_start "$COMPOSITOR_USER" "$log" "${COMPOSITOR_PREFIX[@]}" "$@"
+    COMPOSITOR_PID=$DEBIAN13_PID
+    return 0
+  fi
+  if [ "$(id -u)" = 0 ]; then
+    setpriv --reuid="$COMPOSITOR_USER" --regid="$COMPOSITOR_USER" --clear-groups \
+      "${COMPOSITOR_PREFIX[@]}" "$@" >"$log" 2>&1 &
+  else
+    "${COMPOSITOR_PREFIX[@]}" "$@" >"$log" 2>&1 &
+  fi
+  COMPOSITOR_PID=$!
+  COMPOSITOR_PIDS+=("$COMPOSITOR_PID")
+}
 
 # Prepares a fresh home and private runtime folder for a compositor.
 make_compositor_folders() {
@@ -79,10 +113,15 @@ wait_wayland_socket() {
   fail "$what did not start: $(cat "$log")"
 }
 
-# Starts headless sway with one output of OUTPUT_SIZE showing the wallpaper, and any further
-# configuration lines given; exports WAYLAND_DISPLAY (an absolute path, which lets the test's
-# user reach it) and SWAYSOCK. Sets COMPOSITOR_PID.
+# Starts the headless COMPOSITOR with one output, HEADLESS-1, of OUTPUT_SIZE showing the
+# wallpaper; sway also takes any further configuration lines given. Exports WAYLAND_DISPLAY (an
+# absolute path, which lets the test's user reach it). Sets COMPOSITOR_PID.
 start_compositor() {
+  "start_$COMPOSITOR" "$@"
+}
+
+# Starts headless sway as start_compositor does; exports SWAYSOCK too.
+start_sway() {
   local config="$E2E_TMP/sway.config" line i
   make_compositor_folders
   {
@@ -93,10 +132,8 @@ start_compositor() {
     for line in "$@"; do echo "$line"; done
   } >"$config"
   chmod 644 "$config"
-  "${COMPOSITOR_PREFIX[@]}" WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
-    sway -c "$config" >"$E2E_TMP/sway.log" 2>&1 &
-  COMPOSITOR_PID=$!
-  COMPOSITOR_PIDS+=("$COMPOSITOR_PID")
+  launch_compositor "$E2E_TMP/sway.log" WLR_BACKENDS=headless WLR_RENDERER=pixman \
+    WLR_LIBINPUT_NO_DEVICES=1 sway -c "$config"
   WAYLAND_DISPLAY=$(wait_wayland_socket sway "$E2E_TMP/sway.log")
   export WAYLAND_DISPLAY
   for ((i = 0; i < 100; i++)); do
@@ -112,13 +149,143 @@ start_compositor() {
   fail "sway does not answer: $(cat "$E2E_TMP/sway.log")"
 }
 
+# Starts headless labwc as start_compositor does: no key bindings, so that every key goes to the
+# focused client, and swaybg for the wallpaper. labwc takes no output settings of its own: its
+# start-up commands set the output's size with wlr-randr. The wallpaper is a tiled picture: a
+# plain colour is one pixel that the compositor scales, blurred towards black at the edges.
+start_labwc() {
+  local config="$E2E_TMP/labwc" i width height
+  make_compositor_folders
+  mkdir -p "$config"
+  printf '<?xml version="1.0"?>\n<labwc_config><keyboard/></labwc_config>\n' >"$config/rc.xml"
+  convert -size 64x64 "xc:$WALLPAPER" "$config/wallpaper.png"
+  printf 'wlr-randr --output HEADLESS-1 --custom-mode %s\nswaybg -m tile -i %q &\n' \
+    "$OUTPUT_SIZE" "$config/wallpaper.png" >"$config/autostart"
+  chmod -R a+rX "$config"
+  launch_compositor "$E2E_TMP/labwc.log" WLR_BACKENDS=headless WLR_RENDERER=pixman \
+    WLR_LIBINPUT_NO_DEVICES=1 labwc -C "$config"
+  WAYLAND_DISPLAY=$(wait_wayland_socket labwc "$E2E_TMP/labwc.log")
+  export WAYLAND_DISPLAY
+  for ((i = 0; i < 100; i++)); do
+    if grim -o HEADLESS-1 "$E2E_TMP/shot.png" 2>/dev/null; then
+      read -r width height <<<"$(convert "$E2E_TMP/shot.png" -format '%w %h' info:)"
+      [ "${width}x$height" = "$OUTPUT_SIZE" ] && break
+    fi
+    sleep 0.1
+  done
+  [ "${width:-}x${height:-}" = "$OUTPUT_SIZE" ] ||
+    fail "labwc's output is not $OUTPUT_SIZE: $(cat "$E2E_TMP/labwc.log")"
+  wait_wallpaper HEADLESS-1
+}
+
+# Ends the compositor started last and waits until it has gone, so that another can start.
+stop_compositor() {
+  local i
+  kill "$COMPOSITOR_PID" 2>/dev/null || return 0
+  for ((i = 0; i < 600; i++)); do
+    kill -0 "$COMPOSITOR_PID" 2>/dev/null || return 0
+    sleep 0.05
+  done
+  fail "the compositor did not end"
+}
+
+# Starts a second sway nested in the first (its outputs are windows there, which can be closed as
+# a monitor is unplugged), with one output WL-1 showing the wallpaper. Exports WAYLAND_DISPLAY
+# and SWAYSOCK for the nested one and keeps the first one's in HOST_WAYLAND_DISPLAY and
+# HOST_SWAYSOCK. Sets NESTED_PID.
+start_nested_compositor() {
+  local runtime="$E2E_TMP/nested-runtime" config="$E2E_TMP/nested.config" i
+  mkdir -m 700 "$runtime"
+  if [ "$(id -u)" = 0 ]; then chown "$COMPOSITOR_USER:$COMPOSITOR_USER" "$runtime"; fi
+  printf 'xwayland disable\noutput * bg %s solid_color\n' "$WALLPAPER" >"$config"
+  chmod 644 "$config"
+  HOST_WAYLAND_DISPLAY=$WAYLAND_DISPLAY
+  HOST_SWAYSOCK=$SWAYSOCK
+  local host_prefix=("${COMPOSITOR_PREFIX[@]}") host_pid=$COMPOSITOR_PID
+  COMPOSITOR_PREFIX=("${host_prefix[@]/#XDG_RUNTIME_DIR=*/XDG_RUNTIME_DIR=$runtime}")
+  launch_compositor "$E2E_TMP/nested.log" WAYLAND_DISPLAY="$HOST_WAYLAND_DISPLAY" \
+    WLR_BACKENDS=wayland WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 sway -c "$config"
+  NESTED_PID=$COMPOSITOR_PID
+  COMPOSITOR_PREFIX=("${host_prefix[@]}")
+  COMPOSITOR_PID=$host_pid
+  for ((i = 0; i < 200; i++)); do
+    WAYLAND_DISPLAY=$(find "$runtime" -maxdepth 1 -type s -name 'wayland-*' | head -n 1)
+    SWAYSOCK=$(find "$runtime" -maxdepth 1 -type s -name 'sway-ipc.*' | head -n 1)
+    if [ -n "$WAYLAND_DISPLAY" ] && [ -n "$SWAYSOCK" ] &&
+      SWAYSOCK=$SWAYSOCK swaymsg -t get_outputs >/dev/null 2>&1; then
+      export WAYLAND_DISPLAY SWAYSOCK
+      wait_wallpaper WL-1
+      return 0
+    fi
+    sleep 0.1
+  done
+  fail "nested sway does not answer: $(cat "$E2E_TMP/nested.log")"
+}
+
+# Waits until the nested sway's output $1 shows the saver, as wait_saver_shown does, seen in its
+# window on the host sway: screenshots of the nested sway's own outputs, taken while outputs
+# come and go, make sway 1.7 crash now and then.
+wait_nested_saver_shown() {
+  local end=$((SECONDS + 20)) area counts=- colours wallpaper window
+  while ((SECONDS < end)); do
+    area=$(SWAYSOCK=$HOST_SWAYSOCK swaymsg -r -t get_tree | python3 -c '
+import json, sys
+def walk(node):
+    if node.get("name") == "wlroots - " + sys.argv[1]:
+        r, w = node["rect"], node["window_rect"]
+        print("%d,%d %dx%d" % (r["x"] + w["x"], r["y"] + w["y"], w["width"], w["height"]))
+    for child in node.get("nodes", []) + node.get("floating_nodes", []):
+        walk(child)
+walk(json.load(sys.stdin))' "$1")
+    if [ -n "$area" ] && WAYLAND_DISPLAY=$HOST_WAYLAND_DISPLAY grim -g "$area" "$E2E_TMP/shot.png" \
+      2>"$E2E_TMP/grim.log"; then
+      counts=$(shot_counts "$E2E_TMP/shot.png")
+      read -r colours wallpaper window <<<"$counts"
+      [ "$colours" -ge 8 ] && [ "$wallpaper" = 0 ] && [ "$window" = 0 ] && return 0
+    fi
+    if [ -n "${KIV_PID:-}" ] && ! kill -0 "$KIV_PID" 2>/dev/null; then
+      fail "the saver ended: status $(wait_exit "$KIV_PID"), $(cat "$E2E_TMP/stderr")"
+    fi
+    sleep 0.1
+  done
+  fail "output $1 does not show the saver in its window: colours, wallpaper and window pixels: $counts"
+}
+
+# Plugs in an output of the nested sway, named WL-2, WL-3 ... in the order they are made.
+plug_output() {
+  swaymsg create_output >/dev/null && return 0
+  kill -0 "$NESTED_PID" 2>/dev/null || fail "the nested sway ended: $(tail -n 5 "$E2E_TMP/nested.log")"
+  fail "swaymsg create_output failed"
+}
+
+# Whether the nested sway has an output named $1.
+has_output() {
+  swaymsg -r -t get_outputs | grep -qF "\"name\": \"$1\""
+}
+
+# Unplugs the nested sway's output $1: closes its window in the host sway, and waits until the
+# nested one has let it go and its window is gone from the host.
+unplug_output() {
+  local i
+  SWAYSOCK=$HOST_SWAYSOCK swaymsg "[title=\"wlroots - $1\"] kill" >/dev/null ||
+    fail "could not close the window of $1"
+  for ((i = 0; i < 600; i++)); do
+    if ! has_output "$1" &&
+      ! SWAYSOCK=$HOST_SWAYSOCK swaymsg -r -t get_tree | grep -qF "\"wlroots - $1\""; then
+      return 0
+    fi
+    sleep 0.05
+  done
+  fail "$1 stays after its window was closed"
+}
+
 # Adds the headless output $1 (HEADLESS-2, HEADLESS-3 ... in the order they are made), set up
 # by the configuration's lines for it, and waits until it shows the wallpaper.
 add_output() {
   local i
   swaymsg create_output >/dev/null || fail "swaymsg create_output failed"
   for ((i = 0; i < 100; i++)); do
-    swaymsg -r -t get_outputs | grep -qF "\"name\": \"$1\"" && break
+    has_output "$1" && break
     sleep 0.05
   done
   wait_wallpaper "$1"
@@ -128,10 +295,8 @@ add_output() {
 # COMPOSITOR_PID.
 start_weston() {
   make_compositor_folders
-  "${COMPOSITOR_PREFIX[@]}" weston --backend=headless-backend.so --socket=wayland-weston \
-    >"$E2E_TMP/weston.log" 2>&1 &
-  COMPOSITOR_PID=$!
-  COMPOSITOR_PIDS+=("$COMPOSITOR_PID")
+  launch_compositor "$E2E_TMP/weston.log" weston --backend=headless-backend.so \
+    --socket=wayland-weston
   WAYLAND_DISPLAY=$(wait_wayland_socket weston "$E2E_TMP/weston.log")
   export WAYLAND_DISPLAY
 }
@@ -247,10 +412,21 @@ pointer_command() {
 
 # The size of the output layout, "WIDTH HEIGHT": the box around every output.
 layout_size() {
+  if [ "$COMPOSITOR" != sway ]; then
+    screenshot
+    convert "$E2E_TMP/shot.png" -format '%w %h\n' info:
+    return 0
+  fi
   swaymsg -r -t get_outputs | python3 -c '
 import json, sys
 rects = [o["rect"] for o in json.load(sys.stdin) if o["active"]]
 print(max(r["x"] + r["width"] for r in rects), max(r["y"] + r["height"] for r in rects))'
+}
+
+# Whether the compositor tells a surface that appears under the resting pointer that the pointer
+# is there. sway 1.10 (Debian 13) tells it only at the pointer's next move.
+pointer_entered_on_map() {
+  [ "$COMPOSITOR" != sway ] || [ -z "${KIV_DEBIAN13:-}" ]
 }
 
 # Moves the pointer to X,Y of the output layout (in its logical pixels).
@@ -272,7 +448,11 @@ start_keyboard() {
   # shellcheck disable=SC2034
   exec {KEYBOARD_FD}>"$E2E_TMP/keyboard.in"
   for ((i = 0; i < 100; i++)); do
-    swaymsg -r -t get_inputs | grep -q '"type": "keyboard"' && return 0
+    if [ "$COMPOSITOR" = sway ]; then
+      swaymsg -r -t get_inputs | grep -q '"type": "keyboard"' && return 0
+    else
+      "${VIRTUAL_POINTER:?}" --has-keyboard && return 0
+    fi
     sleep 0.05
   done
   fail "no keyboard on the seat: $(cat "$E2E_TMP/keyboard.log")"

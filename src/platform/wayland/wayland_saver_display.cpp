@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/linux/desktop_defaults.h"
+#include "platform/linux/worker_threads.h"
 #include "platform/wayland/client_log.h"
 #include "platform/wayland/layer_shell_protocol.h"
 #include "platform/wayland/output_surface.h"
@@ -56,7 +57,7 @@ class Connection final : public WaylandSaverDisplay, public SaverSurface, public
              std::function<void(std::string_view)> report)
       : display_(display),
         compositor_name_(std::move(compositor_name)),
-        pixels_(linux_desktop::kDefaultBackground),
+        pixels_(linux_desktop::kDefaultBackground, &workers_),
         random_(random),
         report_(std::move(report)) {}
   Connection(const Connection&) = delete;
@@ -95,6 +96,7 @@ class Connection final : public WaylandSaverDisplay, public SaverSurface, public
   static void GlobalRemove(void* data, wl_registry* registry, std::uint32_t name);
 
   void AddOutput(std::uint32_t name, std::uint32_t version);
+  void DestroyRetired();
   OutputContext ContextForOutputs();
   bool AwaitingSizes() const;
   bool ReadEvents(int timeout_ms);
@@ -113,11 +115,19 @@ class Connection final : public WaylandSaverDisplay, public SaverSurface, public
   wl_shm* shm_ = nullptr;
   zwlr_layer_shell_v1* layer_shell_ = nullptr;
   zxdg_output_manager_v1* layout_ = nullptr;
-  // Outputs announced before the compositor was known to offer the layer shell.
+  wp_viewporter* viewporter_ = nullptr;
+  wp_fractional_scale_manager_v1* fractional_scale_ = nullptr;
+  // Outputs announced before all of the compositor's first globals were known: their surfaces
+  // are made with whatever it offers.
   std::vector<std::pair<std::uint32_t, std::uint32_t>> waiting_outputs_;
+  bool globals_known_ = false;
   std::vector<std::unique_ptr<OutputSurface>> outputs_;
   std::vector<std::unique_ptr<SeatInput>> seats_;
+  // Objects to destroy once the events queued now are dispatched.
+  std::vector<std::function<void()>> retired_;
 
+  // Before the canvas, which draws with them.
+  linux_desktop::WorkerThreads workers_;
   raster::PixelCanvas pixels_;
   RandomSource& random_;
   std::function<void(std::string_view)> report_;
@@ -133,8 +143,11 @@ class Connection final : public WaylandSaverDisplay, public SaverSurface, public
 
 Connection::~Connection() {
   outputs_.clear();
+  DestroyRetired();
   seats_.clear();
   if (layout_ != nullptr) zxdg_output_manager_v1_destroy(layout_);
+  if (fractional_scale_ != nullptr) wp_fractional_scale_manager_v1_destroy(fractional_scale_);
+  if (viewporter_ != nullptr) wp_viewporter_destroy(viewporter_);
   if (layer_shell_ != nullptr) {
     ReleaseProxy(layer_shell_, kLayerShellDestroyVersion, &zwlr_layer_shell_v1_destroy);
   }
@@ -155,6 +168,7 @@ WaylandReach Connection::Reach() {
     return {Offer::kUnreachable,
             compositor_name_ + " offers no surfaces in shared memory (wl_compositor, wl_shm)"};
   }
+  globals_known_ = true;
   for (const auto& [name, version] : std::exchange(waiting_outputs_, {})) AddOutput(name, version);
   return {Offer::kLayerShell, {}};
 }
@@ -178,8 +192,14 @@ void Connection::Global(void* data, wl_registry* registry, std::uint32_t name,
     self->layout_ = static_cast<zxdg_output_manager_v1*>(
         bind(&zxdg_output_manager_v1_interface, kLayoutVersion));
     for (const auto& output : self->outputs_) output->FollowLayout(self->layout_);
+  } else if (kind == wp_viewporter_interface.name && self->viewporter_ == nullptr) {
+    self->viewporter_ = static_cast<wp_viewporter*>(bind(&wp_viewporter_interface, 1));
+  } else if (kind == wp_fractional_scale_manager_v1_interface.name &&
+             self->fractional_scale_ == nullptr) {
+    self->fractional_scale_ = static_cast<wp_fractional_scale_manager_v1*>(
+        bind(&wp_fractional_scale_manager_v1_interface, 1));
   } else if (kind == wl_output_interface.name) {
-    if (self->layer_shell_ != nullptr && self->compositor_ != nullptr && self->shm_ != nullptr) {
+    if (self->globals_known_) {
       self->AddOutput(name, version);
     } else {
       self->waiting_outputs_.emplace_back(name, version);
@@ -208,11 +228,18 @@ void Connection::AddOutput(std::uint32_t name, std::uint32_t version) {
   if (shown_) outputs_.back()->Show();
 }
 
+void Connection::DestroyRetired() {
+  for (const auto& destroy : retired_) destroy();
+  retired_.clear();
+}
+
 OutputContext Connection::ContextForOutputs() {
   OutputContext context;
   context.compositor = compositor_;
   context.shm = shm_;
   context.layer_shell = layer_shell_;
+  context.viewporter = viewporter_;
+  context.fractional_scale = fractional_scale_;
   context.pixels = &pixels_;
   context.figures = this;
   context.random = &random_;
@@ -221,6 +248,9 @@ OutputContext Connection::ContextForOutputs() {
   };
   context.surface_gone = [this](wl_surface* surface) {
     for (const auto& seat : seats_) seat->Forget(surface);
+  };
+  context.retire = [this](std::function<void()> destroy) {
+    retired_.push_back(std::move(destroy));
   };
   return context;
 }
@@ -297,6 +327,8 @@ int Connection::RunEvents(SaverWindow& window) {
       report_(Lost() + ".");
       return 1;
     }
+    // No event is queued now: what went meanwhile can be destroyed.
+    DestroyRetired();
     if (end_status_) return *end_status_;
     if (failure_) {
       report_(*failure_);
