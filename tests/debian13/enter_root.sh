@@ -22,4 +22,5 @@ inside='root=$1 uid=$2 gid=$3 pid_file=$4
     mount --rbind /dev "$root/dev" && mount -t proc proc "$root/proc" &&
     mount --rbind /sys "$root/sys" && mount --rbind /tmp "$root/tmp" || exit 125
   exec chroot "$root" setpriv --reuid="$uid" --regid="$gid" --clear-groups -- "$@"'
-exec unshare --mount --pid --fork --propagation private -- sh -c "$inside" sh "$@"
+# Should this launcher be ended, the program goes with it.
+exec unshare --mount --pid --fork --kill-child --propagation private -- sh -c "$inside" sh "$@"

@@ -4,8 +4,9 @@
 # for keys and our virtual_pointer for the mouse. Source it, then call start_compositor. The saver
 # runs as the test's own user, with the folders of tests/e2e/lib.sh.
 #
-# COMPOSITOR names the compositor: sway (the default) or labwc. With KIV_DEBIAN13 set, it is the
-# one of the Debian 13 root (tests/debian13/lib.sh), which the saver built here then meets.
+# COMPOSITOR names the compositor: sway (the default), labwc or kwin_wayland. With KIV_DEBIAN13
+# set, it is the one of the Debian 13 root (tests/debian13/lib.sh), which the saver built here
+# then meets.
 source "$(dirname "${BASH_SOURCE[0]}")/../e2e/lib.sh"
 # The tests name the displays they mean; the machine's own X display must not take part.
 unset DISPLAY
@@ -99,10 +100,10 @@ make_compositor_folders() {
   done
 }
 
-# Waits up to 10 seconds for the compositor to create its Wayland socket; prints its path.
+# Waits up to 30 seconds for the compositor to create its Wayland socket; prints its path.
 wait_wayland_socket() {
   local what=$1 log=$2 socket i
-  for ((i = 0; i < 100; i++)); do
+  for ((i = 0; i < 300; i++)); do
     socket=$(find "$E2E_TMP/compositor-runtime" -maxdepth 1 -type s -name 'wayland-*' | head -n 1)
     if [ -n "$socket" ]; then
       echo "$socket"
@@ -176,6 +177,19 @@ start_labwc() {
   [ "${width:-}x${height:-}" = "$OUTPUT_SIZE" ] ||
     fail "labwc's output is not $OUTPUT_SIZE: $(cat "$E2E_TMP/labwc.log")"
   wait_wallpaper HEADLESS-1
+}
+
+# Starts KWin (Plasma 6) on virtual outputs of OUTPUT_SIZE, $1 of them (default 1) side by
+# side, in a session bus of its own, with its fake input open to any client. Its binary carries
+# a file capability that a container may not grant: the root holds a copy without it.
+start_kwin_wayland() {
+  make_compositor_folders
+  launch_compositor "$E2E_TMP/kwin.log" KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 \
+    dbus-run-session -- /usr/local/lib/kivsaver/kwin_wayland --virtual \
+    --width "${OUTPUT_SIZE%x*}" --height "${OUTPUT_SIZE#*x}" --output-count "${1:-1}" \
+    --no-lockscreen --no-global-shortcuts --socket wayland-kwin
+  WAYLAND_DISPLAY=$(wait_wayland_socket kwin_wayland "$E2E_TMP/kwin.log")
+  export WAYLAND_DISPLAY
 }
 
 # Adds the headless output $1 (HEADLESS-2, HEADLESS-3 ... in the order they are made), set up
@@ -366,6 +380,16 @@ press_key() {
 store_pen() {
   mkdir -p "$(dirname "$SETTINGS")"
   printf '[Setting]\nLineWidth=%s\nDrawMode=%s\nInit=Initialized\n' "$1" "$2" >"$SETTINGS"
+}
+
+# The kivsaver processes on this test's compositor, such as the ones an idle daemon started.
+saver_pids() {
+  local pid
+  for pid in $(pgrep -x kivsaver || true); do
+    { tr '\0' '\n' <"/proc/$pid/environ"; } 2>/dev/null |
+      grep -qxF "WAYLAND_DISPLAY=$WAYLAND_DISPLAY" && echo "$pid"
+  done
+  return 0
 }
 
 # Fails unless the saver is still running; $1 says after what.
