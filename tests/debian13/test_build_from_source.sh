@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The project builds from source on Debian 13, with its compiler (g++ 14) and warnings as
-# errors, and its unit tests pass there. The build runs in the Debian 13 root, as the test's user
-# (nobody when the tests run as root), on a copy of the sources without their builds.
+# errors, and its unit tests pass there. The build runs in the Debian 13 root as the test's user,
+# on a copy of the sources without their builds.
 source "$(dirname "$0")/../e2e/lib.sh"
 source "$(dirname "$0")/lib.sh"
 trap 'debian13_cleanup; e2e_cleanup' EXIT
@@ -9,12 +9,9 @@ trap 'debian13_cleanup; e2e_cleanup' EXIT
 debian13_require
 
 user=$(id -u)
-[ "$user" != 0 ] || user=65534
-chmod 711 "$E2E_TMP"
 work=$E2E_TMP/work
 mkdir -p "$work/src" "$work/home"
 tar -C "$SOURCE_DIR" --exclude=./build --exclude=./.git -cf - . | tar -C "$work/src" -xf -
-[ "$user" = "$(id -u)" ] || chown -R "$user:$user" "$work"
 
 # Runs the shell command $1 in the root, as the user, in the copy; its output goes to the log $2.
 in_copy() {
