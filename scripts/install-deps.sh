@@ -16,7 +16,7 @@ packages=(
   g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix icoutils wine wine64 python3
   xscreensaver xsecurelock x11-xserver-utils dpkg-dev file lintian desktop-file-utils man-db
   groff-base binutils mandoc
-  sway swayidle grim wtype weston debootstrap
+  sway swayidle grim wtype weston debootstrap plasma-wayland-protocols
 )
 
 missing=()

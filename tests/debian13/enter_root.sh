@@ -5,7 +5,8 @@
 # /tmp, where the tests keep their folders and sockets, so that programs outside reach it. It
 # runs in mount and process namespaces of its own, as the first process of the latter: once it
 # has gone, the kernel ends everything it started, and nothing stays mounted, however it ended.
-# PID_FILE gets its process id as the machine sees it, to end it by.
+# PID_FILE gets its process id as the machine sees it, to end it by. A user that the root's
+# password or group list lacks is added to copies of them for the program.
 set -euo pipefail
 if [ $# -lt 5 ] || [ "$(id -u)" -ne 0 ]; then
   echo "usage, as root: enter_root.sh ROOT UID GID PID_FILE PROGRAM [ARGUMENT...]" >&2
@@ -21,5 +22,14 @@ inside='root=$1 uid=$2 gid=$3 pid_file=$4
   mv "$pid_file.new" "$pid_file" &&
     mount --rbind /dev "$root/dev" && mount -t proc proc "$root/proc" &&
     mount --rbind /sys "$root/sys" && mount --rbind /tmp "$root/tmp" || exit 125
+  # A user or group the root does not know, as the tester is, gets the machine'"'"'s entry for it
+  # in copies of the root'"'"'s lists, beside the process id file.
+  for list in passwd:"$uid" group:"$gid"; do
+    name=${list%%:*} id=${list#*:}
+    grep -q "^[^:]*:[^:]*:$id:" "$root/etc/$name" && continue
+    { cat "$root/etc/$name" && getent "$name" "$id"; } >"$pid_file.$name" &&
+      mount --bind "$pid_file.$name" "$root/etc/$name" || exit 125
+  done
   exec chroot "$root" setpriv --reuid="$uid" --regid="$gid" --clear-groups -- "$@"'
-exec unshare --mount --pid --fork --propagation private -- sh -c "$inside" sh "$@"
+# Should this launcher be ended, the program goes with it.
+exec unshare --mount --pid --fork --kill-child --propagation private -- sh -c "$inside" sh "$@"

@@ -39,12 +39,18 @@ debian13_require() {
 }
 
 # Starts the program $3... of the root in the background as the user $1, its output in the file
-# $2; sets DEBIAN13_PID to its process id once it runs as that user.
+# $2; sets DEBIAN13_PID to its process id once it runs as that user. debian13_wait then waits
+# for its end.
 debian13_start() {
   local user=$1 log=$2 program=$3 pid_file i
   shift 2
   pid_file=$(mktemp -u "$E2E_TMP/debian13.XXXXXX")
-  "${DEBIAN13_ENTER[@]}" "$user" "$user" "$pid_file" "$@" >"$log" 2>&1 &
+  DEBIAN13_STATUS=$pid_file.status
+  (
+    status=0
+    "${DEBIAN13_ENTER[@]}" "$user" "$user" "$pid_file" "$@" >"$log" 2>&1 || status=$?
+    echo "$status" >"$DEBIAN13_STATUS.new" && mv "$DEBIAN13_STATUS.new" "$DEBIAN13_STATUS"
+  ) &
   DEBIAN13_LAUNCHERS+=("$!")
   for ((i = 0; i < 300; i++)); do
     DEBIAN13_PID=$(cat "$pid_file" 2>/dev/null || true)
@@ -54,6 +60,20 @@ debian13_start() {
   done
   [ -n "$DEBIAN13_PID" ] || fail "$program did not start in the Debian 13 root: $(cat "$log")"
   DEBIAN13_PIDS+=("$DEBIAN13_PID")
+}
+
+# Waits up to $1 seconds for the end of what debian13_start started last; prints its status, or
+# "running".
+debian13_wait() {
+  local i
+  for ((i = 0; i < $1 * 10; i++)); do
+    if [ -s "$DEBIAN13_STATUS" ]; then
+      cat "$DEBIAN13_STATUS"
+      return 0
+    fi
+    sleep 0.1
+  done
+  echo running
 }
 
 # Runs the program $2... of the root as the user $1 (0 for root) to its end; its status is the

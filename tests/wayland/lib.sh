@@ -4,8 +4,9 @@
 # for keys and our virtual_pointer for the mouse. Source it, then call start_compositor. The saver
 # runs as the test's own user, with the folders of tests/e2e/lib.sh.
 #
-# COMPOSITOR names the compositor: sway (the default) or labwc. With KIV_DEBIAN13 set, it is the
-# one of the Debian 13 root (tests/debian13/lib.sh), which the saver built here then meets.
+# COMPOSITOR names the compositor: sway (the default), labwc or kwin_wayland. With KIV_DEBIAN13
+# set, it is the one of the Debian 13 root (tests/debian13/lib.sh), which the saver built here
+# then meets.
 source "$(dirname "${BASH_SOURCE[0]}")/../e2e/lib.sh"
 # The tests name the displays they mean; the machine's own X display must not take part.
 unset DISPLAY
@@ -99,10 +100,10 @@ make_compositor_folders() {
   done
 }
 
-# Waits up to 10 seconds for the compositor to create its Wayland socket; prints its path.
+# Waits up to 30 seconds for the compositor to create its Wayland socket; prints its path.
 wait_wayland_socket() {
   local what=$1 log=$2 socket i
-  for ((i = 0; i < 100; i++)); do
+  for ((i = 0; i < 300; i++)); do
     socket=$(find "$E2E_TMP/compositor-runtime" -maxdepth 1 -type s -name 'wayland-*' | head -n 1)
     if [ -n "$socket" ]; then
       echo "$socket"
@@ -114,7 +115,8 @@ wait_wayland_socket() {
 }
 
 # Starts the headless COMPOSITOR with one output, HEADLESS-1, of OUTPUT_SIZE showing the
-# wallpaper; sway also takes any further configuration lines given. Exports WAYLAND_DISPLAY (an
+# wallpaper; sway takes any further configuration lines given, labwc only the lines
+# "output NAME resolution WxH position X Y" for the outputs that create_output adds. Exports WAYLAND_DISPLAY (an
 # absolute path, which lets the test's user reach it). Sets COMPOSITOR_PID.
 start_compositor() {
   "start_$COMPOSITOR" "$@"
@@ -153,17 +155,27 @@ start_sway() {
 # focused client, and swaybg for the wallpaper. labwc takes no output settings of its own: its
 # start-up commands set the output's size with wlr-randr. The wallpaper is a tiled picture: a
 # plain colour is one pixel that the compositor scales, blurred towards black at the edges.
+# Outputs beyond the first, made at the start and turned on by create_output, are given at the
+# start too: labwc makes none later. Their settings, as wlr-randr takes them, by name.
+declare -A LABWC_OUTPUTS=()
 start_labwc() {
-  local config="$E2E_TMP/labwc" i width height
+  local config="$E2E_TMP/labwc" line words off=() i width height
   make_compositor_folders
+  for line in "$@"; do
+    read -ra words <<<"$line"
+    [ "${#words[@]}" = 7 ] && [ "${words[0]} ${words[2]} ${words[4]}" = 'output resolution position' ] ||
+      fail "labwc takes no configuration line '$line'"
+    LABWC_OUTPUTS[${words[1]}]="--custom-mode ${words[3]} --pos ${words[5]},${words[6]}"
+    off+=(--output "${words[1]}" --off)
+  done
   mkdir -p "$config"
   printf '<?xml version="1.0"?>\n<labwc_config><keyboard/></labwc_config>\n' >"$config/rc.xml"
   convert -size 64x64 "xc:$WALLPAPER" "$config/wallpaper.png"
-  printf 'wlr-randr --output HEADLESS-1 --custom-mode %s\nswaybg -m tile -i %q &\n' \
-    "$OUTPUT_SIZE" "$config/wallpaper.png" >"$config/autostart"
+  printf 'wlr-randr --output HEADLESS-1 --custom-mode %s --pos 0,0 %s\nswaybg -m tile -i %q &\n' \
+    "$OUTPUT_SIZE" "${off[*]}" "$config/wallpaper.png" >"$config/autostart"
   chmod -R a+rX "$config"
   launch_compositor "$E2E_TMP/labwc.log" WLR_BACKENDS=headless WLR_RENDERER=pixman \
-    WLR_LIBINPUT_NO_DEVICES=1 labwc -C "$config"
+    WLR_LIBINPUT_NO_DEVICES=1 WLR_HEADLESS_OUTPUTS=$((1 + $#)) labwc -C "$config"
   WAYLAND_DISPLAY=$(wait_wayland_socket labwc "$E2E_TMP/labwc.log")
   export WAYLAND_DISPLAY
   for ((i = 0; i < 100; i++)); do
@@ -279,15 +291,55 @@ unplug_output() {
   fail "$1 stays after its window was closed"
 }
 
+# Starts KWin (Plasma 6) on virtual outputs of OUTPUT_SIZE, $1 of them (default 1) side by
+# side, in a session bus of its own, with its fake input open to any client. Its binary carries
+# a file capability that a container may not grant: the root holds a copy without it.
+start_kwin_wayland() {
+  make_compositor_folders
+  launch_compositor "$E2E_TMP/kwin.log" KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 \
+    dbus-run-session -- /usr/local/lib/kivsaver/kwin_wayland --virtual \
+    --width "${OUTPUT_SIZE%x*}" --height "${OUTPUT_SIZE#*x}" --output-count "${1:-1}" \
+    --no-lockscreen --no-global-shortcuts --socket wayland-kwin
+  WAYLAND_DISPLAY=$(wait_wayland_socket kwin_wayland "$E2E_TMP/kwin.log")
+  export WAYLAND_DISPLAY
+}
+
+# Runs wlr-randr of the Debian 13 root with the arguments $@ on the compositor.
+randr() {
+  debian13_run "$COMPOSITOR_USER" env -i XDG_RUNTIME_DIR="$E2E_TMP/compositor-runtime" \
+    WAYLAND_DISPLAY="$WAYLAND_DISPLAY" wlr-randr "$@" >"$E2E_TMP/randr.log" 2>&1 ||
+    fail "wlr-randr $*: $(cat "$E2E_TMP/randr.log")"
+}
+
 # Adds the headless output $1 (HEADLESS-2, HEADLESS-3 ... in the order they are made), set up
-# by the configuration's lines for it, and waits until it shows the wallpaper.
-add_output() {
+# by the configuration's lines for it, and waits until the compositor lists it.
+create_output() {
   local i
+  if [ "$COMPOSITOR" = labwc ]; then
+    # shellcheck disable=SC2086 # the settings are words
+    randr --output "$1" --on ${LABWC_OUTPUTS[$1]:?no configuration line for $1}
+    return 0
+  fi
   swaymsg create_output >/dev/null || fail "swaymsg create_output failed"
   for ((i = 0; i < 100; i++)); do
-    has_output "$1" && break
+    has_output "$1" && return 0
     sleep 0.05
   done
+  fail "sway did not make the output $1"
+}
+
+# Turns the output $1 off.
+disable_output() {
+  if [ "$COMPOSITOR" = labwc ]; then
+    randr --output "$1" --off
+  else
+    swaymsg output "$1" disable >/dev/null || fail "swaymsg could not disable $1"
+  fi
+}
+
+# Adds the output $1 as create_output does, and waits until it shows the wallpaper.
+add_output() {
+  create_output "$1"
   wait_wallpaper "$1"
 }
 
@@ -467,6 +519,16 @@ press_key() {
 store_pen() {
   mkdir -p "$(dirname "$SETTINGS")"
   printf '[Setting]\nLineWidth=%s\nDrawMode=%s\nInit=Initialized\n' "$1" "$2" >"$SETTINGS"
+}
+
+# The kivsaver processes on this test's compositor, such as the ones an idle daemon started.
+saver_pids() {
+  local pid
+  for pid in $(pgrep -x kivsaver || true); do
+    { tr '\0' '\n' <"/proc/$pid/environ"; } 2>/dev/null |
+      grep -qxF "WAYLAND_DISPLAY=$WAYLAND_DISPLAY" && echo "$pid"
+  done
+  return 0
 }
 
 # Fails unless the saver is still running; $1 says after what.

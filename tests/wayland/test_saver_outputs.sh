@@ -49,13 +49,13 @@ keeps_running 500 200
 echo "ok: two outputs drawn, the pointer hidden and followed across them"
 
 # An output added while the saver runs.
-swaymsg create_output >/dev/null || fail "swaymsg create_output failed"
+create_output HEADLESS-3
 wait_saver_shown HEADLESS-3
 expect_drawing HEADLESS-3
 echo "ok: an output added later is covered and drawn"
 
 # An output that goes away.
-swaymsg output HEADLESS-3 disable >/dev/null || fail "swaymsg could not disable HEADLESS-3"
+disable_output HEADLESS-3
 expect_running "an output went away"
 expect_drawing HEADLESS-1
 expect_drawing HEADLESS-2

@@ -8,16 +8,6 @@ start_compositor
 start_keyboard
 store_pen 3 1
 
-# The kivsaver processes on this test's compositor.
-saver_pids() {
-  local pid
-  for pid in $(pgrep -x kivsaver || true); do
-    { tr '\0' '\n' <"/proc/$pid/environ"; } 2>/dev/null |
-      grep -qxF "WAYLAND_DISPLAY=$WAYLAND_DISPLAY" && echo "$pid"
-  done
-  return 0
-}
-
 printf -v command '%q /s 2>%q; echo $? >%q' "$KIVSAVER" "$E2E_TMP/stderr" "$E2E_TMP/status"
 swayidle timeout 1 "$command" >"$E2E_TMP/swayidle.log" 2>&1 &
 swayidle=$!

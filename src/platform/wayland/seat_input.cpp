@@ -35,16 +35,23 @@ void SeatInput::Capabilities(void* data, wl_seat* seat, std::uint32_t capabiliti
   auto* self = static_cast<SeatInput*>(data);
   const bool pointer = (capabilities & WL_SEAT_CAPABILITY_POINTER) != 0;
   if (pointer && self->pointer_ == nullptr) {
-    static const wl_pointer_listener listener{.enter = &SeatInput::PointerEnter,
-                                              .leave = &SeatInput::PointerLeave,
-                                              .motion = &SeatInput::PointerMotion,
-                                              .button = kIgnore,
-                                              .axis = kIgnore,
-                                              .frame = kIgnore,
-                                              .axis_source = kIgnore,
-                                              .axis_stop = kIgnore,
-                                              .axis_discrete = kIgnore,
-                                              .axis_value120 = kIgnore};
+    // The events of the seat's version up to axis_value120; the members that newer libwayland
+    // releases add (Debian 13's axis_relative_direction) stay empty, as their events come only
+    // to a seat of a later version than the one bound.
+    static const wl_pointer_listener listener = [] {
+      wl_pointer_listener events{};
+      events.enter = &SeatInput::PointerEnter;
+      events.leave = &SeatInput::PointerLeave;
+      events.motion = &SeatInput::PointerMotion;
+      events.button = kIgnore;
+      events.axis = kIgnore;
+      events.frame = kIgnore;
+      events.axis_source = kIgnore;
+      events.axis_stop = kIgnore;
+      events.axis_discrete = kIgnore;
+      events.axis_value120 = kIgnore;
+      return events;
+    }();
     self->pointer_ = wl_seat_get_pointer(seat);
     wl_pointer_add_listener(self->pointer_, &listener, self);
   } else if (!pointer) {

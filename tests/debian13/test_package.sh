@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# The Debian package built here, on Debian 13: lintian of Debian 13 finds no error or warning in
+# it; it installs; the installed saver draws and ends on a key, and the dialog opens from its
+# installed module and closes on Escape; removed, it leaves the root as it was. It runs in the
+# Debian 13 root, the programs as the test's user (nobody when the tests run as root), on a
+# virtual display of this machine.
+source "$(dirname "$0")/../e2e/lib.sh"
+source "$(dirname "$0")/lib.sh"
+: "${BUILD_DIR:?}" "${CPACK:?}" "${KIV_VERSION:?}"
+debian13_require
+root=$DEBIAN13_ROOT
+
+user=$(id -u)
+[ "$user" != 0 ] || user=65534
+chmod 711 "$E2E_TMP"
+if dpkg-query --admindir="$root/var/lib/dpkg" -W -f='${db:Status-Status}' kivsaver 2>/dev/null |
+  grep -qv '^not-installed$'; then
+  echo "SKIP: kivsaver is installed in the Debian 13 root, and the test would remove it" >&2
+  exit 77
+fi
+
+out="$E2E_TMP/packages"
+"$CPACK" --config "$BUILD_DIR/CPackConfig.cmake" -B "$out" >"$E2E_TMP/cpack.log" 2>&1 ||
+  fail "cpack failed: $(cat "$E2E_TMP/cpack.log")"
+deb="$out/kivsaver_${KIV_VERSION}_amd64.deb"
+[ -f "$deb" ] || fail "no $(basename "$deb"): $(ls "$out")"
+chmod -R a+rX "$out"
+
+# No error or warning even among the pedantic tags.
+debian13_run "$user" env -i HOME="$E2E_TMP" PATH=/usr/bin:/bin LANG=C.UTF-8 \
+  lintian -I --pedantic --no-tag-display-limit "$deb" >"$E2E_TMP/lintian" 2>&1 || true
+! grep -E '^[EW]: ' "$E2E_TMP/lintian" || fail "Debian 13's lintian reports errors or warnings"
+echo "ok: Debian 13's lintian finds no error or warning"
+
+# What the package's paths hold in the root before, to compare once it is removed.
+dpkg-deb -c "$deb" | awk '{ print substr($6, 2) }' | sed 's|/$||; /^$/d' >"$E2E_TMP/paths"
+snapshot() {
+  local path
+  while read -r path; do
+    if [ -e "$root$path" ] || [ -L "$root$path" ]; then echo "$path"; fi
+  done <"$E2E_TMP/paths"
+}
+snapshot >"$E2E_TMP/before"
+
+# Runs dpkg in the root as root, with the log $1 and the arguments that follow. Another test may
+# hold the root's dpkg lock for a while: dpkg then waits for it, up to two minutes.
+dpkg_logged() {
+  local log=$1 i
+  shift
+  for ((i = 0; i < 240; i++)); do
+    debian13_run 0 env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin DEBIAN_FRONTEND=noninteractive \
+      dpkg "$@" >"$log" 2>&1 && return 0
+    grep -q 'locked by another process' "$log" || return 1
+    sleep 0.5
+  done
+  return 1
+}
+
+removed=
+remove_package() {
+  [ -n "$removed" ] && return 0
+  removed=yes
+  dpkg_logged "$E2E_TMP/dpkg-r.log" -r kivsaver
+}
+trap 'debian13_cleanup; remove_package || true; e2e_cleanup' EXIT
+
+dpkg_logged "$E2E_TMP/dpkg-i.log" -i "$deb" || fail "dpkg -i failed: $(cat "$E2E_TMP/dpkg-i.log")"
+for path in /usr/bin/kivsaver /usr/libexec/kivsaver/kivsaver-dialog.so; do
+  [ -f "$root$path" ] || fail "$path is not installed"
+done
+echo "ok: it installs on Debian 13"
+
+# The installed program, run in the root against this machine's virtual display.
+start_display
+home=$E2E_TMP/home
+mkdir -p "$home"
+[ "$user" = "$(id -u)" ] || chown "$user:$user" "$home"
+# Starts the installed kivsaver with the arguments $@ as the user, in a UTF-8 locale as a desktop
+# session has, without which GTK leaves the dialog's title unset.
+start_installed() {
+  debian13_start "$user" "$E2E_TMP/installed.log" env -i HOME="$home" \
+    XDG_CONFIG_HOME="$home/config" PATH=/usr/bin:/bin LANG=C.UTF-8 DISPLAY="$DISPLAY" \
+    NO_AT_BRIDGE=1 /usr/bin/kivsaver "$@"
+}
+# Fails unless the installed program ends within 5 seconds with status 0 and silently; $1 says
+# after what.
+expect_clean_end() {
+  local status
+  status=$(debian13_wait 5)
+  [ "$status" = 0 ] || fail "$1: status $status; $(cat "$E2E_TMP/installed.log")"
+  [ ! -s "$E2E_TMP/installed.log" ] || fail "$1: printed $(cat "$E2E_TMP/installed.log")"
+}
+
+start_installed /s
+wait_window kiv >/dev/null
+wait_colours 20 >/dev/null
+xdotool key a
+expect_clean_end "the installed saver and a key"
+echo "ok: the installed saver draws and ends on a key"
+
+start_installed /c
+dialog=$(wait_window 'ﾊﾟﾐﾛの設定')
+xdotool windowfocus --sync "$dialog"
+xdotool key Escape
+expect_clean_end "the installed dialog and Escape"
+echo "ok: the installed dialog opens and closes"
+
+remove_package || fail "dpkg -r failed: $(cat "$E2E_TMP/dpkg-r.log")"
+status=$(dpkg-query --admindir="$root/var/lib/dpkg" -W -f='${db:Status-Status}' kivsaver 2>/dev/null ||
+  echo not-installed)
+[ "$status" = not-installed ] || fail "the package is not gone from the root: $status"
+snapshot >"$E2E_TMP/after"
+cmp -s "$E2E_TMP/before" "$E2E_TMP/after" ||
+  fail "removing the package left: $(diff "$E2E_TMP/before" "$E2E_TMP/after")"
+echo "ok: it is removed cleanly from Debian 13"
