@@ -4,8 +4,9 @@
 # build, the X saver hosts and the Wayland compositors and idle daemon that start kivsaver, and the
 # Debian packaging tools. The layer-shell protocol's description comes with Debian's Rust
 # wayland-protocols sources, the one package of the release that carries it. xss-lock needs
-# logind, which the tests stand in for on a private bus (D-Bus's daemon and Python bindings). Run
-# as root, or as a user who may use sudo.
+# logind, which the tests stand in for on a private bus (D-Bus's daemon and Python bindings); the
+# MATE screen saver and swaylock are the host and the locker the saver meets there. Run as root,
+# or as a user who may use sudo.
 set -euo pipefail
 
 packages=(
@@ -17,7 +18,7 @@ packages=(
   xscreensaver xsecurelock x11-xserver-utils dpkg-dev file lintian desktop-file-utils man-db
   groff-base binutils mandoc
   sway swayidle grim wtype weston
-  libxss-dev xautolock xss-lock dbus-daemon python3-dbus python3-gi
+  libxss-dev xautolock xss-lock dbus-daemon python3-dbus python3-gi mate-screensaver swaylock
 )
 
 missing=()
