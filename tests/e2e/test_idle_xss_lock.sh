@@ -39,10 +39,13 @@ XSS_LOCK_PID=$!
 E2E_CHILDREN+=("$XSS_LOCK_PID")
 wait_line '^GetSession' 10 "$E2E_TMP/logind.log"
 
+saver=
 for round in first second; do
+  # The last round's saver may linger for a moment as a child not yet reaped.
+  last=$saver
   saver=
   for ((i = 0; i < 300; i++)); do
-    saver=$(pgrep -P "$XSS_LOCK_PID" -x kivsaver || true)
+    saver=$(pgrep -P "$XSS_LOCK_PID" -x kivsaver | grep -vx "${last:-none}" || true)
     [ -n "$saver" ] && break
     sleep 0.1
   done
