@@ -82,9 +82,9 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 "kivsaver fills the screen with an endless run of coloured figures:
 two-frequency curves drawn in smoothly cycling colours, each shrinking from
 the whole screen to a point or growing back out to it. It runs by itself
-(kivsaver /s, for idle launchers such as xautolock) or hosted by XScreenSaver
-and xsecurelock, and has a small settings dialog for the line width and the
-drawing mode.
+(kivsaver /s, for idle launchers such as xss-lock, xautolock and swayidle) or
+hosted by XScreenSaver, xsecurelock and the MATE screen saver, and has a small
+settings dialog for the line width and the drawing mode.
 
 Warning: the saver flashes, many figures a second with strong changes of
 brightness.")
