@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building, running and testing kivsaver need: the Linux
 # build (X11 and Wayland), the mingw-w64 cross compilers for Windows, Wine to test the Windows
-# build, the X saver hosts and the Wayland compositors and idle daemon that start kivsaver, and the
-# Debian packaging tools. The layer-shell protocol's description comes with Debian's Rust
+# build, the X saver hosts and the Wayland compositors and idle daemon that start kivsaver, the
+# Debian packaging tools, and debootstrap, which makes the Debian 13 root of
+# scripts/setup-debian13-root.sh. The layer-shell protocol's description comes with Debian's Rust
 # wayland-protocols sources, the one package of the release that carries it. xss-lock needs
 # logind, which the tests stand in for on a private bus (D-Bus's daemon and Python bindings); the
 # MATE screen saver and swaylock are the host and the locker the saver meets there. Run as root,
@@ -17,7 +18,7 @@ packages=(
   g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix icoutils wine wine64 python3
   xscreensaver xsecurelock x11-xserver-utils dpkg-dev file lintian desktop-file-utils man-db
   groff-base binutils mandoc
-  sway swayidle grim wtype weston
+  sway swayidle grim wtype weston debootstrap
   libxss-dev xautolock xss-lock dbus-daemon python3-dbus python3-gi mate-screensaver swaylock
 )
 
