@@ -46,16 +46,21 @@ start_locker() {
     return 0
   fi
   # As the compositor's user, with a PAM service that takes any password, mounted over the
-  # root's in the locker's own mount namespace.
+  # root's in the locker's own mount namespace; swaylock needs its user to have a name, which a
+  # user of this machine has not in the root.
   printf 'auth required pam_permit.so\naccount required pam_permit.so\n' >"$E2E_TMP/swaylock.pam"
   chmod 644 "$E2E_TMP/swaylock.pam"
   debian13_start 0 "$E2E_TMP/swaylock.log" sh -c '
     mount --bind "$1" /etc/pam.d/swaylock || exit 1
-    shift
+    if ! grep -q "^[^:]*:[^:]*:$3:" /etc/passwd; then
+      { cat /etc/passwd && echo "locker:x:$3:$3::/:/usr/sbin/nologin"; } >"$2" &&
+        mount --bind "$2" /etc/passwd || exit 1
+    fi
+    shift 2
     exec setpriv --reuid="$1" --regid="$1" --clear-groups env -i HOME="$2" XDG_RUNTIME_DIR="$3" \
       WAYLAND_DISPLAY="$4" PATH=/usr/bin:/bin swaylock -c "$5"' sh "$E2E_TMP/swaylock.pam" \
-    "$COMPOSITOR_USER" "$E2E_TMP/compositor-home" "$E2E_TMP/compositor-runtime" "$WAYLAND_DISPLAY" \
-    "$LOCK"
+    "$E2E_TMP/passwd" "$COMPOSITOR_USER" "$E2E_TMP/compositor-home" "$E2E_TMP/compositor-runtime" \
+    "$WAYLAND_DISPLAY" "$LOCK"
   LOCKER=$DEBIAN13_PID
 }
 
