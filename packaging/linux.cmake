@@ -1,7 +1,8 @@
 # The Linux install: the program and its dialog module (installed where they are built), the link
-# and the settings page that XScreenSaver and xsecurelock look for, the command that adds kivsaver
-# to a user's XScreenSaver list, the menu entry of the settings dialog, the icon and the manual
-# pages. The replay tool is a developer's tool and is not installed.
+# and the settings page that XScreenSaver and xsecurelock look for, the theme of the MATE and XFCE
+# screen savers, the command that adds kivsaver to a user's XScreenSaver list, the menu entry of
+# the settings dialog, the icon and the manual pages. The replay tool is a developer's tool and is
+# not installed.
 set(linux_dir ${CMAKE_CURRENT_SOURCE_DIR}/linux)
 
 install(PROGRAMS ${linux_dir}/kivsaver-add-to-xscreensaver DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -21,6 +22,20 @@ file(CREATE_LINK ${kiv_bindir_from_saver_dir}/kivsaver ${CMAKE_CURRENT_BINARY_DI
   SYMBOLIC)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/kivsaver-link DESTINATION ${kiv_saver_dir}
   RENAME kivsaver)
+
+# The theme that the MATE and XFCE screen savers list. They run a theme only from their folders
+# of savers, XScreenSaver's among them, so it starts the saver by the full path of the link above
+# under the prefix of the install, known only when installing (CPack installs under its own). It is
+# written in place, so that installs running side by side never share a file.
+# Its OnlyShowIn keeps it out of other desktops' menus, which list every entry below
+# share/applications.
+install(CODE "
+  set(kiv_saver_link \"\${CMAKE_INSTALL_PREFIX}/${kiv_saver_dir}/kivsaver\")
+  set(kiv_theme
+    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications/screensavers/kivsaver.desktop\")
+  message(STATUS \"Installing: \${kiv_theme}\")
+  configure_file(\"${linux_dir}/kivsaver-theme.desktop.in\" \"\${kiv_theme}\" @ONLY)
+  list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${kiv_theme}\")")
 
 # Manual pages compressed, as Debian wants them and man reads them anywhere.
 set(kiv_man_pages "")
@@ -67,9 +82,9 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 "kivsaver fills the screen with an endless run of coloured figures:
 two-frequency curves drawn in smoothly cycling colours, each shrinking from
 the whole screen to a point or growing back out to it. It runs by itself
-(kivsaver /s, for idle launchers such as xautolock) or hosted by XScreenSaver
-and xsecurelock, and has a small settings dialog for the line width and the
-drawing mode.
+(kivsaver /s, for idle launchers such as xss-lock, xautolock and swayidle) or
+hosted by XScreenSaver, xsecurelock and the MATE screen saver, and has a small
+settings dialog for the line width and the drawing mode.
 
 Warning: the saver flashes, many figures a second with strong changes of
 brightness.")

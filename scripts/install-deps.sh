@@ -4,8 +4,10 @@
 # build, the X saver hosts and the Wayland compositors and idle daemon that start kivsaver, the
 # Debian packaging tools, and debootstrap, which makes the Debian 13 root of
 # scripts/setup-debian13-root.sh. The layer-shell protocol's description comes with Debian's Rust
-# wayland-protocols sources, the one package of the release that carries it. Run as root, or as a
-# user who may use sudo.
+# wayland-protocols sources, the one package of the release that carries it. xss-lock needs
+# logind, which the tests stand in for on a private bus (D-Bus's daemon and Python bindings); the
+# MATE screen saver and swaylock are the host and the locker the saver meets there. Run as root,
+# or as a user who may use sudo.
 set -euo pipefail
 
 packages=(
@@ -17,6 +19,7 @@ packages=(
   xscreensaver xsecurelock x11-xserver-utils dpkg-dev file lintian desktop-file-utils man-db
   groff-base binutils mandoc
   sway swayidle grim wtype weston debootstrap plasma-wayland-protocols
+  libxss-dev xautolock xss-lock dbus-daemon python3-dbus python3-gi mate-screensaver swaylock
 )
 
 missing=()

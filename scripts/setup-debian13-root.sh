@@ -19,7 +19,7 @@ root=/var/lib/kivsaver/debian13
 # KWin's binary carries a file capability that a container may not grant; this copy has none.
 kwin_copy=/usr/local/lib/kivsaver/kwin_wayland
 packages=(
-  sway swayidle labwc swaybg wlr-randr grim wtype kwin-wayland weston xwayland
+  sway swayidle swaylock labwc swaybg wlr-randr grim wtype kwin-wayland weston xwayland
   gnome-shell mutter dbus libglib2.0-bin xfce4-screensaver
   xvfb xauth xdotool lintian
   build-essential cmake pkg-config libx11-dev libgtk-3-dev libwayland-dev wayland-protocols

@@ -65,12 +65,16 @@ trap 'remove_package || true; e2e_cleanup' EXIT
 dpkg_logged "$E2E_TMP/dpkg-i.log" -i "$deb" || fail "dpkg -i failed: $(cat "$E2E_TMP/dpkg-i.log")"
 for path in /usr/bin/kivsaver /usr/bin/kivsaver-add-to-xscreensaver \
   /usr/libexec/kivsaver/kivsaver-dialog.so /usr/share/xscreensaver/config/kivsaver.xml \
-  /usr/share/applications/kivsaver.desktop /usr/share/icons/hicolor/48x48/apps/kivsaver.png \
+  /usr/share/applications/kivsaver.desktop /usr/share/applications/screensavers/kivsaver.desktop \
+  /usr/share/icons/hicolor/48x48/apps/kivsaver.png \
   /usr/share/man/man1/kivsaver.1.gz /usr/share/doc/kivsaver/copyright; do
   [ -f "$path" ] || fail "$path is not installed"
 done
 [ "$(readlink -f /usr/libexec/xscreensaver/kivsaver)" = /usr/bin/kivsaver ] ||
   fail "/usr/libexec/xscreensaver/kivsaver does not lead to the program"
+grep -qx 'Exec=/usr/libexec/xscreensaver/kivsaver --root' \
+  /usr/share/applications/screensavers/kivsaver.desktop ||
+  fail "the MATE and XFCE theme does not start the saver through the link"
 [ "$(man -w kivsaver)" = /usr/share/man/man1/kivsaver.1.gz ] || fail "man does not find kivsaver"
 for binary in /usr/bin/kivsaver /usr/libexec/kivsaver/kivsaver-dialog.so; do
   sections=$(objdump -h "$binary")

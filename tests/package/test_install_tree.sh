@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # `cmake --install` under a fresh prefix puts every file in place: the program without GTK, the
 # dialog module it finds from its own folder, the link XScreenSaver and xsecurelock look for,
-# the XScreenSaver settings page, the menu entry, the icons and the manual pages, all valid.
+# the XScreenSaver settings page, the menu entry, the MATE and XFCE theme, the icons and the
+# manual pages, all valid.
 source "$(dirname "$0")/../e2e/lib.sh"
 : "${BUILD_DIR:?BUILD_DIR must name the build folder}"
 prefix="$E2E_TMP/prefix"
@@ -15,6 +16,7 @@ expected="./bin/kivsaver
 ./libexec/xscreensaver/kivsaver
 $(for size in 128 16 24 256 32 48 64; do echo "./share/icons/hicolor/${size}x$size/apps/kivsaver.png"; done)
 ./share/applications/kivsaver.desktop
+./share/applications/screensavers/kivsaver.desktop
 ./share/doc/kivsaver/changelog.gz
 ./share/doc/kivsaver/copyright
 ./share/man/man1/kivsaver-add-to-xscreensaver.1.gz
@@ -44,6 +46,12 @@ desktop-file-validate "$prefix/share/applications/kivsaver.desktop" ||
   fail "the menu entry is not valid"
 grep -qx 'Exec=kivsaver /c' "$prefix/share/applications/kivsaver.desktop" ||
   fail "the menu entry does not open the dialog"
+# The theme starts the saver through the link under this prefix, which MATE looks for only in its
+# folders of savers (tests/package/test_mate_screensaver.sh runs it there).
+theme="$prefix/share/applications/screensavers/kivsaver.desktop"
+desktop-file-validate "$theme" || fail "the theme is not valid"
+grep -qxF "Exec=$prefix/libexec/xscreensaver/kivsaver --root" "$theme" ||
+  fail "the theme does not start the saver through the link: $(grep ^Exec= "$theme")"
 for size in 16 24 32 48 64 128 256; do
   [ "$(identify -format %wx%h "$prefix/share/icons/hicolor/${size}x$size/apps/kivsaver.png")" = \
     "${size}x$size" ] || fail "the ${size}x$size icon has another size"

@@ -29,6 +29,18 @@ SeatInput::~SeatInput() {
 
 void SeatInput::Forget(wl_surface* surface) {
   if (pointer_focus_ == surface) pointer_focus_ = nullptr;
+  if (keyboard_focus_ == surface) keyboard_focus_ = nullptr;
+  // Its output's end explains its loss of the keyboard.
+  if (keyboard_left_ == surface) keyboard_left_ = nullptr;
+}
+
+bool SeatInput::KeyboardTakenAway() {
+  const bool taken =
+      keyboard_returned_ || (keyboard_left_ != nullptr && keyboard_focus_ == nullptr);
+  keyboard_left_ = nullptr;
+  keyboard_moved_on_ = false;
+  keyboard_returned_ = false;
+  return taken;
 }
 
 void SeatInput::Capabilities(void* data, wl_seat* seat, std::uint32_t capabilities) {
@@ -60,11 +72,11 @@ void SeatInput::Capabilities(void* data, wl_seat* seat, std::uint32_t capabiliti
 
   const bool keyboard = (capabilities & WL_SEAT_CAPABILITY_KEYBOARD) != 0;
   if (keyboard && self->keyboard_ == nullptr) {
-    // Keys already held when a surface gets the keyboard come with its enter event, which is
-    // ignored: only presses end the saver.
+    // Keys already held when a surface gets the keyboard come with its enter event, and are
+    // not taken for presses: only presses end the saver.
     static const wl_keyboard_listener listener{.keymap = &SeatInput::Keymap,
-                                               .enter = kIgnore,
-                                               .leave = kIgnore,
+                                               .enter = &SeatInput::KeyboardEnter,
+                                               .leave = &SeatInput::KeyboardLeave,
                                                .key = &SeatInput::Key,
                                                .modifiers = kIgnore,
                                                .repeat_info = kIgnore};
@@ -103,6 +115,26 @@ void SeatInput::Key(void* data, wl_keyboard*, std::uint32_t, std::uint32_t, std:
   if (state == WL_KEYBOARD_KEY_STATE_PRESSED) static_cast<SeatInput*>(data)->sink_.KeyPressed();
 }
 
+void SeatInput::KeyboardEnter(void* data, wl_keyboard*, std::uint32_t, wl_surface* surface,
+                              wl_array*) {
+  auto* self = static_cast<SeatInput*>(data);
+  if (!self->keyboard_moved_on_ && surface != nullptr && surface == self->keyboard_left_) {
+    self->keyboard_returned_ = true;
+  }
+  self->keyboard_moved_on_ = true;
+  self->keyboard_focus_ = surface;
+}
+
+void SeatInput::KeyboardLeave(void* data, wl_keyboard*, std::uint32_t, wl_surface* surface) {
+  auto* self = static_cast<SeatInput*>(data);
+  // A surface the saver has let go already (an output gone) is no loss.
+  if (surface == nullptr || surface != self->keyboard_focus_) return;
+  self->keyboard_focus_ = nullptr;
+  self->keyboard_left_ = surface;
+  self->keyboard_moved_on_ = false;
+  self->sink_.KeyboardLeft();
+}
+
 void SeatInput::DropPointer() {
   if (pointer_ == nullptr) return;
   ReleaseProxy(pointer_, kReleaseVersion, &wl_pointer_release);
@@ -114,6 +146,9 @@ void SeatInput::DropKeyboard() {
   if (keyboard_ == nullptr) return;
   ReleaseProxy(keyboard_, kReleaseVersion, &wl_keyboard_release);
   keyboard_ = nullptr;
+  keyboard_focus_ = nullptr;
+  keyboard_left_ = nullptr;
+  keyboard_returned_ = false;
 }
 
 }  // namespace kiv::wayland

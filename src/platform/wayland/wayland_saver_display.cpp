@@ -87,6 +87,7 @@ class Connection final : public WaylandSaverDisplay, public SaverSurface, public
 
   // The seats' input.
   void KeyPressed() override;
+  void KeyboardLeft() override;
   void PointerAt(wl_surface* surface, wl_fixed_t x, wl_fixed_t y) override;
   bool CursorHidden() const override { return !cursor_visible_; }
 
@@ -95,8 +96,16 @@ class Connection final : public WaylandSaverDisplay, public SaverSurface, public
                      std::uint32_t version);
   static void GlobalRemove(void* data, wl_registry* registry, std::uint32_t name);
 
+  // Asks the compositor for an answer after everything it has sent so far, for Settled.
+  void AwaitSettling();
+  static void Settled(void* data, wl_callback* callback, std::uint32_t);
+
   void AddOutput(std::uint32_t name, std::uint32_t version);
   void DestroyRetired();
+  void OutputsChanged() {
+    outputs_changed_ = true;
+    AwaitSettling();
+  }
   OutputContext ContextForOutputs();
   bool AwaitingSizes() const;
   bool ReadEvents(int timeout_ms);
@@ -125,6 +134,11 @@ class Connection final : public WaylandSaverDisplay, public SaverSurface, public
   std::vector<std::unique_ptr<SeatInput>> seats_;
   // Objects to destroy once the events queued now are dispatched.
   std::vector<std::function<void()>> retired_;
+  // Answered once the compositor has sent everything that came with a loss of the keyboard or a
+  // change of outputs.
+  wl_callback* settling_ = nullptr;
+  // An output came or went since the last answer: the compositor may move the keyboard then.
+  bool outputs_changed_ = false;
 
   // Before the canvas, which draws with them.
   linux_desktop::WorkerThreads workers_;
@@ -142,9 +156,11 @@ class Connection final : public WaylandSaverDisplay, public SaverSurface, public
 };
 
 Connection::~Connection() {
+  // The surfaces' ends ask for settling too.
   outputs_.clear();
   DestroyRetired();
   seats_.clear();
+  if (settling_ != nullptr) wl_callback_destroy(settling_);
   if (layout_ != nullptr) zxdg_output_manager_v1_destroy(layout_);
   if (fractional_scale_ != nullptr) wp_fractional_scale_manager_v1_destroy(fractional_scale_);
   if (viewporter_ != nullptr) wp_viewporter_destroy(viewporter_);
@@ -199,6 +215,7 @@ void Connection::Global(void* data, wl_registry* registry, std::uint32_t name,
     self->fractional_scale_ = static_cast<wp_fractional_scale_manager_v1*>(
         bind(&wp_fractional_scale_manager_v1_interface, 1));
   } else if (kind == wl_output_interface.name) {
+    self->OutputsChanged();
     if (self->globals_known_) {
       self->AddOutput(name, version);
     } else {
@@ -213,7 +230,10 @@ void Connection::Global(void* data, wl_registry* registry, std::uint32_t name,
 void Connection::GlobalRemove(void* data, wl_registry*, std::uint32_t name) {
   auto* self = static_cast<Connection*>(data);
   // An output that goes takes its surface with it; the others draw on.
-  std::erase_if(self->outputs_, [name](const auto& output) { return output->Name() == name; });
+  if (std::erase_if(self->outputs_,
+                    [name](const auto& output) { return output->Name() == name; })) {
+    self->OutputsChanged();
+  }
   std::erase_if(self->seats_, [name](const auto& seat) { return seat->Name() == name; });
   std::erase_if(self->waiting_outputs_,
                 [name](const auto& output) { return output.first == name; });
@@ -248,6 +268,7 @@ OutputContext Connection::ContextForOutputs() {
   };
   context.surface_gone = [this](wl_surface* surface) {
     for (const auto& seat : seats_) seat->Forget(surface);
+    OutputsChanged();
   };
   context.retire = [this](std::function<void()> destroy) {
     retired_.push_back(std::move(destroy));
@@ -302,6 +323,32 @@ void Connection::PlaceTopmost(int, int, int, int) {
 
 void Connection::KeyPressed() {
   if (Listening() && window_->KeyDown() == SaverEnd::kYes) End(0);
+}
+
+void Connection::KeyboardLeft() {
+  if (Listening()) AwaitSettling();
+}
+
+void Connection::AwaitSettling() {
+  if (settling_ != nullptr) return;
+  static const wl_callback_listener listener{.done = &Connection::Settled};
+  settling_ = wl_display_sync(display_);
+  wl_callback_add_listener(settling_, &listener, this);
+}
+
+void Connection::Settled(void* data, wl_callback* callback, std::uint32_t) {
+  auto* self = static_cast<Connection*>(data);
+  wl_callback_destroy(callback);
+  self->settling_ = nullptr;
+  // Every seat is asked, so that each forgets its loss.
+  bool taken = false;
+  for (const auto& seat : self->seats_) taken = seat->KeyboardTakenAway() || taken;
+  // sway 1.7 takes the keyboard from a layer surface and gives it straight back both for a new
+  // output and for a locker: with an output's coming or going the loss is explained.
+  const bool explained = std::exchange(self->outputs_changed_, false);
+  // A locker took the keyboard: the user is to meet the lock, not a saver over it, and find the
+  // desktop once they have unlocked.
+  if (taken && !explained && self->Listening()) self->End(0);
 }
 
 void Connection::PointerAt(wl_surface* surface, wl_fixed_t x, wl_fixed_t y) {

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "platform/x11/x11_drawing.h"
+#include "platform/x11/x11_server_saver.h"
 
 namespace kiv::x11 {
 namespace {
@@ -68,6 +69,7 @@ ScreenMetrics X11SaverWindow::Screen() const {
 void X11SaverWindow::PlaceTopmost(int left, int top, int width, int height) {
   XMoveResizeWindow(display_, window_, left, top, static_cast<unsigned>(std::max(width, 1)),
                     static_cast<unsigned>(std::max(height, 1)));
+  SuspendServerSaver(display_);
   XMapRaised(display_, window_);
   XSync(display_, False);
   GrabInput();

@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# While the saver runs, the X server's own screen saver does not blank it, past the server's
+# timeout; once the saver has ended, however it ended, the server's saver comes on again after
+# the next idle period.
+source "$(dirname "$0")/lib.sh"
+: "${SERVER_SAVER_STATE:?SERVER_SAVER_STATE must name the server_saver_state test program}"
+start_display 1024x768
+
+# Waits up to $2 seconds for the server's saver to be $1 (on, off).
+wait_server_saver() {
+  local expected=$1 limit=$2 state= i
+  for ((i = 0; i < limit * 10; i++)); do
+    state=$("$SERVER_SAVER_STATE")
+    [ "$state" = "$expected" ] && return 0
+    sleep 0.1
+  done
+  fail "the X server's saver is $state after $limit s, not $expected"
+}
+
+# Sleeps until $2 seconds after the moment $1 (seconds, as date +%s.%N prints them).
+sleep_until() {
+  sleep "$(awk -v from="$1" -v after="$2" -v now="$(date +%s.%N)" \
+    'BEGIN { l = from + after - now; printf "%.3f\n", (l > 0 ? l : 0) }')"
+}
+
+# Starts the saver with the server's saver off, then gives the server a 3-second timeout: without
+# the suspension its saver would come on 3 seconds later, or at once after a long start. Sets
+# TIMED_FROM.
+start_saver_with_timeout() {
+  xset s off
+  # Input ends a server saver still on from the last case.
+  xdotool mousemove 100 100
+  wait_server_saver disabled 10
+  start_kivsaver /s
+  wait_window kiv >/dev/null
+  xset s 3 0
+  TIMED_FROM=$(date +%s.%N)
+}
+
+start_saver_with_timeout
+sleep_until "$TIMED_FROM" 5
+[ "$("$SERVER_SAVER_STATE")" = off ] || fail "the server's saver came on over the saver"
+colours=$(screen_colours)
+[ "$colours" -ge 50 ] || fail "$colours colours on the screen 5 s after the timeout was set"
+sleep_until "$TIMED_FROM" 6
+xdotool key a
+[ "$(wait_exit "$KIV_PID")" = 0 ] || fail "a key did not end the saver"
+wait_server_saver on 30
+
+# However the saver ends, the server's saver is back. A kill is seen by no handler: the server
+# lifts the suspension of a connection that closes.
+for ending in mouse SIGTERM SIGKILL; do
+  start_saver_with_timeout
+  sleep_until "$TIMED_FROM" 4
+  [ "$("$SERVER_SAVER_STATE")" = off ] || fail "$ending: the server's saver came on over the saver"
+  case $ending in
+    mouse) xdotool mousemove 300 300 ;;
+    *) kill -s "$ending" "$KIV_PID" ;;
+  esac
+  [ "$(wait_exit "$KIV_PID" 10)" != running ] || fail "$ending did not end the saver"
+  wait_server_saver on 30
+done
+echo "PASS: $colours colours at 5 s"
