@@ -6,25 +6,21 @@
 # virtual display of this machine.
 source "$(dirname "$0")/../e2e/lib.sh"
 source "$(dirname "$0")/lib.sh"
-: "${BUILD_DIR:?}" "${CPACK:?}" "${KIV_VERSION:?}"
+source "$(dirname "$0")/../package/deb_lib.sh"
 debian13_require
-root=$DEBIAN13_ROOT
+PACKAGE_ROOT=$DEBIAN13_ROOT
+DPKG=(debian13_run 0 env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin DEBIAN_FRONTEND=noninteractive dpkg)
 
 user=$(id -u)
 [ "$user" != 0 ] || user=65534
 chmod 711 "$E2E_TMP"
-if dpkg-query --admindir="$root/var/lib/dpkg" -W -f='${db:Status-Status}' kivsaver 2>/dev/null |
-  grep -qv '^not-installed$'; then
+if [ "$(package_status)" != not-installed ]; then
   echo "SKIP: kivsaver is installed in the Debian 13 root, and the test would remove it" >&2
   exit 77
 fi
 
-out="$E2E_TMP/packages"
-"$CPACK" --config "$BUILD_DIR/CPackConfig.cmake" -B "$out" >"$E2E_TMP/cpack.log" 2>&1 ||
-  fail "cpack failed: $(cat "$E2E_TMP/cpack.log")"
-deb="$out/kivsaver_${KIV_VERSION}_amd64.deb"
-[ -f "$deb" ] || fail "no $(basename "$deb"): $(ls "$out")"
-chmod -R a+rX "$out"
+make_package
+chmod -R a+rX "$E2E_TMP/packages"
 
 # No error or warning even among the pedantic tags.
 debian13_run "$user" env -i HOME="$E2E_TMP" PATH=/usr/bin:/bin LANG=C.UTF-8 \
@@ -32,41 +28,11 @@ debian13_run "$user" env -i HOME="$E2E_TMP" PATH=/usr/bin:/bin LANG=C.UTF-8 \
 ! grep -E '^[EW]: ' "$E2E_TMP/lintian" || fail "Debian 13's lintian reports errors or warnings"
 echo "ok: Debian 13's lintian finds no error or warning"
 
-# What the package's paths hold in the root before, to compare once it is removed.
-dpkg-deb -c "$deb" | awk '{ print substr($6, 2) }' | sed 's|/$||; /^$/d' >"$E2E_TMP/paths"
-snapshot() {
-  local path
-  while read -r path; do
-    if [ -e "$root$path" ] || [ -L "$root$path" ]; then echo "$path"; fi
-  done <"$E2E_TMP/paths"
-}
 snapshot >"$E2E_TMP/before"
-
-# Runs dpkg in the root as root, with the log $1 and the arguments that follow. Another test may
-# hold the root's dpkg lock for a while: dpkg then waits for it, up to two minutes.
-dpkg_logged() {
-  local log=$1 i
-  shift
-  for ((i = 0; i < 240; i++)); do
-    debian13_run 0 env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin DEBIAN_FRONTEND=noninteractive \
-      dpkg "$@" >"$log" 2>&1 && return 0
-    grep -q 'locked by another process' "$log" || return 1
-    sleep 0.5
-  done
-  return 1
-}
-
-removed=
-remove_package() {
-  [ -n "$removed" ] && return 0
-  removed=yes
-  dpkg_logged "$E2E_TMP/dpkg-r.log" -r kivsaver
-}
 trap 'debian13_cleanup; remove_package || true; e2e_cleanup' EXIT
-
-dpkg_logged "$E2E_TMP/dpkg-i.log" -i "$deb" || fail "dpkg -i failed: $(cat "$E2E_TMP/dpkg-i.log")"
+install_package
 for path in /usr/bin/kivsaver /usr/libexec/kivsaver/kivsaver-dialog.so; do
-  [ -f "$root$path" ] || fail "$path is not installed"
+  [ -f "$PACKAGE_ROOT$path" ] || fail "$path is not installed"
 done
 echo "ok: it installs on Debian 13"
 
@@ -105,11 +71,5 @@ xdotool key Escape
 expect_clean_end "the installed dialog and Escape"
 echo "ok: the installed dialog opens and closes"
 
-remove_package || fail "dpkg -r failed: $(cat "$E2E_TMP/dpkg-r.log")"
-status=$(dpkg-query --admindir="$root/var/lib/dpkg" -W -f='${db:Status-Status}' kivsaver 2>/dev/null ||
-  echo not-installed)
-[ "$status" = not-installed ] || fail "the package is not gone from the root: $status"
-snapshot >"$E2E_TMP/after"
-cmp -s "$E2E_TMP/before" "$E2E_TMP/after" ||
-  fail "removing the package left: $(diff "$E2E_TMP/before" "$E2E_TMP/after")"
+expect_clean_removal
 echo "ok: it is removed cleanly from Debian 13"

@@ -6,19 +6,15 @@
 source "$(dirname "$0")/../e2e/lib.sh"
 source "$(dirname "$0")/../e2e/dialog_lib.sh"
 source "$(dirname "$0")/../e2e/host_lib.sh"
-: "${BUILD_DIR:?}" "${CPACK:?}" "${KIV_VERSION:?}"
 need_root "installing a package"
-if dpkg-query -W -f='${db:Status-Status}' kivsaver 2>/dev/null | grep -qv '^not-installed$'; then
+DPKG=(as_root env DEBIAN_FRONTEND=noninteractive dpkg)
+source "$(dirname "$0")/deb_lib.sh"
+if [ "$(package_status)" != not-installed ]; then
   echo "skipped: kivsaver is installed on this machine, and the test would remove it"
   exit 77
 fi
 
-out="$E2E_TMP/packages"
-"$CPACK" --config "$BUILD_DIR/CPackConfig.cmake" -B "$out" >"$E2E_TMP/cpack.log" 2>&1 ||
-  fail "cpack failed: $(cat "$E2E_TMP/cpack.log")"
-deb="$out/kivsaver_${KIV_VERSION}_amd64.deb"
-[ -f "$deb" ] || fail "no $(basename "$deb"): $(ls "$out")"
-(cd "$out" && sha256sum --quiet -c SHA256SUMS) || fail "SHA256SUMS does not check"
+make_package
 
 # No error or warning even among the pedantic tags, and the binaries carry Debian's hardening.
 # lintian leaves files in its temporary folder: the test's own, which goes with it.
@@ -29,40 +25,11 @@ TMPDIR=$E2E_TMP lintian -I --pedantic --no-tag-display-limit "$deb" >"$E2E_TMP/l
   fail "Suggests: is $(dpkg-deb -f "$deb" Suggests)"
 [[ $(dpkg-deb -f "$deb" Depends) == *libx11-6* ]] || fail "Depends: has no Xlib"
 
-# What the package's folders hold before, to compare once it is removed.
-dpkg-deb -c "$deb" | awk '{ print substr($6, 2) }' | sed 's|/$||; /^$/d' >"$E2E_TMP/paths"
-snapshot() {
-  local path
-  while read -r path; do
-    if [ -e "$path" ] || [ -L "$path" ]; then echo "$path"; fi
-  done <"$E2E_TMP/paths"
-}
 snapshot >"$E2E_TMP/before"
 [ "$(grep -c kivsaver "$E2E_TMP/before")" = 0 ] || fail "kivsaver files are on the machine already"
-
-# Runs dpkg with the log $1 and the arguments that follow. Another program (apt, run by someone
-# else) may hold dpkg's lock for a while: dpkg then waits for it, up to two minutes, rather than
-# fail and leave the package installed.
-dpkg_logged() {
-  local log=$1 i
-  shift
-  for ((i = 0; i < 240; i++)); do
-    as_root env DEBIAN_FRONTEND=noninteractive dpkg "$@" >"$log" 2>&1 && return 0
-    grep -q 'locked by another process' "$log" || return 1
-    sleep 0.5
-  done
-  return 1
-}
-
-removed=
-remove_package() {
-  [ -n "$removed" ] && return 0
-  removed=yes
-  dpkg_logged "$E2E_TMP/dpkg-r.log" -r kivsaver
-}
 trap 'remove_package || true; e2e_cleanup' EXIT
 
-dpkg_logged "$E2E_TMP/dpkg-i.log" -i "$deb" || fail "dpkg -i failed: $(cat "$E2E_TMP/dpkg-i.log")"
+install_package
 for path in /usr/bin/kivsaver /usr/bin/kivsaver-add-to-xscreensaver \
   /usr/libexec/kivsaver/kivsaver-dialog.so /usr/share/xscreensaver/config/kivsaver.xml \
   /usr/share/applications/kivsaver.desktop /usr/share/applications/screensavers/kivsaver.desktop \
@@ -113,10 +80,5 @@ mkdir -p "$home"
 HOME=$home kivsaver-add-to-xscreensaver >/dev/null || fail "kivsaver-add-to-xscreensaver failed"
 grep -q '^  kivsaver --root \\n$' "$home/.xscreensaver" || fail "no kivsaver in the user's list"
 
-remove_package || fail "dpkg -r failed: $(cat "$E2E_TMP/dpkg-r.log")"
-[ "$(dpkg-query -W -f='${db:Status-Status}' kivsaver 2>/dev/null || echo not-installed)" = \
-  not-installed ] || fail "the package is not gone: $(dpkg-query -W -f='${db:Status-Status}' kivsaver)"
-snapshot >"$E2E_TMP/after"
-cmp -s "$E2E_TMP/before" "$E2E_TMP/after" ||
-  fail "removing the package left: $(diff "$E2E_TMP/before" "$E2E_TMP/after")"
+expect_clean_removal
 echo "ok: $(basename "$deb") installs, runs and removes cleanly"
