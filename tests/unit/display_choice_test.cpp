@@ -58,6 +58,9 @@ const Case kCases[] = {
     {"forced X11 on a layer-shell compositor", "x11", true, true, Offer::kLayerShell, kX11, "",
      false},
     {"forced X11 without DISPLAY", "x11", true, false, Offer::kLayerShell, kX11, "", false},
+    // GNOME Shell's extension: its own compositor, reached later with the input it passes on.
+    {"GNOME Shell's extension", "gnome-shell", true, true, Offer::kNoLayerShell,
+     DisplaySystem::kGnomeShell, "", false},
     // Anything else names no display, whatever the session has.
     {"a display system in capitals", "Wayland", true, true, Offer::kLayerShell, std::nullopt,
      "KIVSAVER_BACKEND is \"Wayland\", which names no display; it may be \"wayland\" or \"x11\".",

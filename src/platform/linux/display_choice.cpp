@@ -32,6 +32,7 @@ DisplayChoice ChooseDisplay(const DisplayEnvironment& environment,
                             const std::function<WaylandReach()>& reach_wayland) {
   using Offer = WaylandReach::Offer;
   if (environment.forced == "x11") return {DisplaySystem::kX11, {}};
+  if (environment.forced == "gnome-shell") return {DisplaySystem::kGnomeShell, {}};
   if (environment.forced == "wayland") {
     const WaylandReach reach = reach_wayland();
     switch (reach.offer) {

@@ -6,7 +6,9 @@
 
 namespace kiv::linux_desktop {
 
-enum class DisplaySystem { kWayland, kX11 };
+// kGnomeShell: windows that GNOME Shell's kivsaver extension keeps on top, with the input it
+// passes on; only that extension asks for it.
+enum class DisplaySystem { kWayland, kX11, kGnomeShell };
 
 // What the session's environment says about the displays the saver could use.
 struct DisplayEnvironment {

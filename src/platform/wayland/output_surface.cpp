@@ -88,6 +88,13 @@ void OutputSurface::CreateSurface() {
   wl_surface_set_opaque_region(surface_, everything);
   wl_region_destroy(everything);
 
+  if (context_.window_shell != nullptr) {
+    window_ = std::make_unique<FullscreenToplevel>(
+        context_.window_shell, surface_, output_,
+        [this](std::uint32_t width, std::uint32_t height) { Sized(width, height); },
+        [this] { Close(); });
+    return;
+  }
   layer_ = zwlr_layer_shell_v1_get_layer_surface(context_.layer_shell, surface_, output_,
                                                  ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, "kivsaver");
   static const zwlr_layer_surface_v1_listener listener{.configure = &OutputSurface::Configure,
@@ -109,13 +116,16 @@ void OutputSurface::CreateSurface() {
 
 void OutputSurface::Configure(void* data, zwlr_layer_surface_v1* layer, std::uint32_t serial,
                               std::uint32_t width, std::uint32_t height) {
-  auto* self = static_cast<OutputSurface*>(data);
   zwlr_layer_surface_v1_ack_configure(layer, serial);
-  self->configured_ = true;
-  if (width == self->logical_width_ && height == self->logical_height_) return;
-  self->logical_width_ = width;
-  self->logical_height_ = height;
-  self->Fit();
+  static_cast<OutputSurface*>(data)->Sized(width, height);
+}
+
+void OutputSurface::Sized(std::uint32_t width, std::uint32_t height) {
+  configured_ = true;
+  if (width == logical_width_ && height == logical_height_) return;
+  logical_width_ = width;
+  logical_height_ = height;
+  Fit();
 }
 
 void OutputSurface::Fit() {
@@ -224,7 +234,8 @@ void OutputSurface::Close() {
   frame_ = nullptr;
   frame_due_ = false;
   // The role before its surface, and the pictures once no surface shows them any more.
-  zwlr_layer_surface_v1_destroy(layer_);
+  window_.reset();
+  if (layer_ != nullptr) zwlr_layer_surface_v1_destroy(layer_);
   wl_surface_destroy(surface_);
   buffers_.clear();
   layer_ = nullptr;

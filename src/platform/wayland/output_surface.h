@@ -10,6 +10,7 @@
 
 #include "platform/canvas.h"
 #include "platform/random_source.h"
+#include "platform/wayland/fullscreen_toplevel.h"
 #include "platform/wayland/layer_shell_protocol.h"
 #include "platform/wayland/shm_buffer.h"
 #include "raster/pixel_canvas.h"
@@ -23,6 +24,8 @@ struct OutputContext {
   wl_compositor* compositor = nullptr;
   wl_shm* shm = nullptr;
   zwlr_layer_shell_v1* layer_shell = nullptr;
+  // Without the layer shell: a fullscreen window on each output, which the shell keeps on top.
+  xdg_wm_base* window_shell = nullptr;
   // The one canvas all pictures are drawn with, pointed at the picture being drawn, and the
   // saver's surface that draws the figures through it.
   raster::PixelCanvas* pixels = nullptr;
@@ -78,6 +81,7 @@ class OutputSurface {
   static void FrameDone(void* data, wl_callback* callback, std::uint32_t time);
 
   void CreateSurface();
+  void Sized(std::uint32_t width, std::uint32_t height);
   void Fit();
   // Draws the next figure into a free buffer and commits it; false when none is free.
   bool DrawFigure();
@@ -96,6 +100,7 @@ class OutputSurface {
 
   wl_surface* surface_ = nullptr;
   zwlr_layer_surface_v1* layer_ = nullptr;
+  std::unique_ptr<FullscreenToplevel> window_;
   wl_callback* frame_ = nullptr;
   std::uint32_t logical_width_ = 0;
   std::uint32_t logical_height_ = 0;
