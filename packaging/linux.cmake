@@ -12,6 +12,17 @@ foreach(size 16 24 32 48 64 128 256)
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME kivsaver.png)
 endforeach()
 
+# GNOME Shell's extension, for every user of the machine: the shell finds it in its folder of
+# extensions, and its settings' schema where GLib compiles the installed ones (Debian's package
+# triggers do that on install; `glib-compile-schemas` after a plain install).
+set(gnome_extension ${CMAKE_CURRENT_SOURCE_DIR}/gnome/kivsaver@kivsaver)
+install(FILES ${gnome_extension}/metadata.json ${gnome_extension}/extension.js
+  ${gnome_extension}/idleStarter.js ${gnome_extension}/saverRun.js
+  ${gnome_extension}/saverService.js
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/gnome-shell/extensions/kivsaver@kivsaver)
+install(FILES ${gnome_extension}/schemas/org.gnome.shell.extensions.kivsaver.gschema.xml
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/glib-2.0/schemas)
+
 # XScreenSaver puts its savers in libexec/xscreensaver: a relative link there to the program
 # holds under any prefix.
 set(kiv_saver_dir ${CMAKE_INSTALL_LIBEXECDIR}/xscreensaver)
@@ -61,8 +72,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION x11)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "the kivsaver authors <kivsaver@example.org>")
-# The hosts that start the saver: XScreenSaver or xsecurelock on X11, swayidle on Wayland.
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xscreensaver | xsecurelock, swayidle")
+# The hosts that start the saver: XScreenSaver or xsecurelock on X11, swayidle on Wayland, GNOME
+# Shell through the extension the package brings.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xscreensaver | xsecurelock, swayidle, gnome-shell")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 "kivsaver fills the screen with an endless run of coloured figures:
 two-frequency curves drawn in smoothly cycling colours, each shrinking from

@@ -9,6 +9,7 @@ reached an application.
 """
 
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -102,7 +103,7 @@ class X11KeyLogger:
             return log.read()
 
     def keys(self):
-        return [line for line in self.text().splitlines() if line.startswith("Key")]
+        return [line for line in self.text().splitlines() if re.match(r"Key(Press|Release) event", line)]
 
 
 class Gnome:
@@ -308,12 +309,14 @@ class Gnome:
                              "OverviewActive")
 
     def lock(self):
-        self.call("org.gnome.ScreenSaver", "/org/gnome/ScreenSaver", "org.gnome.ScreenSaver",
-                  "Lock")
+        # The shell's lock, by the name it takes for it (gnome-session's own service would start
+        # it under org.gnome.ScreenSaver); it answers once the lock screen shows.
+        self.call("org.gnome.Shell.ScreenShield", "/org/gnome/ScreenSaver",
+                  "org.gnome.ScreenSaver", "Lock")
         wait_for("the screen did not lock", self.locked)
 
     def locked(self):
-        return self.call("org.gnome.ScreenSaver", "/org/gnome/ScreenSaver",
+        return self.call("org.gnome.Shell.ScreenShield", "/org/gnome/ScreenSaver",
                          "org.gnome.ScreenSaver", "GetActive", None, "(b)")[0]
 
     def screenshot(self):

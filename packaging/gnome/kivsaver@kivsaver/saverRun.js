@@ -4,8 +4,13 @@
 // client of its own, shows the saver's windows above everything and passes every key press and
 // pointer motion on to it, which decides by its own rules when to end.
 
-const {Clutter, Gio, GLib, GObject, Meta, Shell, St} = imports.gi;
+const {Clutter, Gio, GLib, GObject, Meta, St} = imports.gi;
 const Main = imports.ui.main;
+
+// The saver's own action mode: under it the shell's keybindings are off, as under
+// Shell.ActionMode.NONE, all but the Super key's, which Mutter otherwise keeps to itself. A bit
+// that no mode of the shell uses.
+const SAVER_ACTION_MODE = 1 << 30;
 
 // Lines the saver has not read yet: a saver that stops reading cannot make the shell wait on it.
 const MOST_WAITING_LINES = 4096;
@@ -37,7 +42,7 @@ var SaverRun = class {
         });
         const top = Main.layoutManager.uiGroup;
         top.add_child(this._cover);
-        this._grab = Main.pushModal(this._cover, {actionMode: Shell.ActionMode.NONE});
+        this._grab = Main.pushModal(this._cover, {actionMode: SAVER_ACTION_MODE});
         if ((this._grab.get_seat_state() & Clutter.GrabState.KEYBOARD) === 0) {
             this._releaseInput();
             throw new Error('another program holds the keyboard');
@@ -55,6 +60,7 @@ var SaverRun = class {
         const added = GObject.signal_lookup('child-added', top) ? 'child-added' : 'actor-added';
         this._connect(top, added, () => top.set_child_above_sibling(this._cover, null));
         this._connect(global.display, 'window-created', (display, window) => this._adopt(window));
+        this._takeSuperKey();
         this._cursor = Meta.CursorTracker.get_for_display(global.display);
         this._cursorWasVisible = this._cursor.get_pointer_visible();
         this._cursor.set_pointer_visible(false);
@@ -100,6 +106,27 @@ var SaverRun = class {
             if (!this._stopped)
                 this._ended(this._status);
         });
+    }
+
+    // Mutter keeps the Super key to itself, grab or not, and tells of it once it is released, if
+    // the shell allows it: the saver takes it as a key, and the overview does not open.
+    _takeSuperKey() {
+        this._superModes = Main.wm._allowedKeybindings['overlay-key'];
+        Main.wm.allowKeybinding('overlay-key', this._superModes | SAVER_ACTION_MODE);
+        this._overview = GObject.signal_handler_find(global.display, {signalId: 'overlay-key'});
+        if (this._overview)
+            GObject.signal_handler_block(global.display, this._overview);
+        this._connect(global.display, 'overlay-key', () => this._send('key'));
+    }
+
+    _giveSuperKeyBack() {
+        if (this._superModes === undefined)
+            return;
+        Main.wm.allowKeybinding('overlay-key', this._superModes);
+        this._superModes = undefined;
+        if (this._overview)
+            GObject.signal_handler_unblock(global.display, this._overview);
+        this._overview = 0;
     }
 
     _connect(object, name, callback) {
@@ -189,6 +216,7 @@ var SaverRun = class {
         for (const [object, id] of this._signals)
             object.disconnect(id);
         this._signals = [];
+        this._giveSuperKeyBack();
         if (this._input) {
             this._input.close_async(GLib.PRIORITY_DEFAULT, null, null);
             this._input = null;
