@@ -3,7 +3,8 @@
 # build (X11 and Wayland), the mingw-w64 cross compilers for Windows, Wine to test the Windows
 # build, the X saver hosts and the Wayland compositors and idle daemon that start kivsaver, GNOME
 # Shell with what the tests drive it through (D-Bus from Python, Xwayland for an X11 application),
-# and the Debian packaging tools. The layer-shell protocol's description comes with Debian's Rust
+# the Debian packaging tools, and debootstrap, which makes the Debian 13 root of
+# scripts/setup-debian13-root.sh. The layer-shell protocol's description comes with Debian's Rust
 # wayland-protocols sources, the one package of the release that carries it. Run as root, or as a
 # user who may use sudo.
 set -euo pipefail
@@ -16,7 +17,7 @@ packages=(
   g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix icoutils wine wine64 python3
   xscreensaver xsecurelock x11-xserver-utils dpkg-dev file lintian desktop-file-utils man-db
   groff-base binutils mandoc
-  sway swayidle grim wtype weston
+  sway swayidle grim wtype weston debootstrap
   gnome-shell mutter xwayland dbus python3-gi gir1.2-glib-2.0 gir1.2-gdkpixbuf-2.0 libglib2.0-bin
 )
 

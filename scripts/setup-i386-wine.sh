@@ -14,6 +14,7 @@
 # qemu-user. It is registered with the kernel now and, through /etc/binfmt.d, at every boot.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/debian-source.sh
 
 name=kivsaver-i386
 qemu=/usr/local/lib/$name/qemu-i386
@@ -86,44 +87,11 @@ verdict() {
   exit 0
 }
 
-# The URI and keyring of the machine's own Debian source for its release, read from its apt
-# sources, in either format, as "URI KEYRING" (the keyring may be missing).
-debian_source() {
-  local file
-  for file in /etc/apt/sources.list.d/*.sources; do
-    [ -f "$file" ] || continue
-    awk -v suite="$codename" 'BEGIN { RS = "" } {
-      uri = ""; key = ""; found = 0
-      n = split($0, lines, "\n")
-      for (i = 1; i <= n; i++) {
-        split(lines[i], words, /[ \t]+/)
-        if (words[1] == "URIs:") uri = words[2]
-        if (words[1] == "Signed-By:") key = words[2]
-        if (words[1] == "Suites:") for (w in words) if (words[w] == suite) found = 1
-      }
-      if (found && uri != "") { print uri, key; exit }
-    }' "$file"
-  done
-  [ ! -f /etc/apt/sources.list ] || awk -v suite="$codename" '$1 == "deb" {
-    key = ""; i = 2
-    if ($i ~ /^\[/) {
-      for (; i <= NF; i++) {
-        option = $i
-        gsub(/[][]/, "", option)
-        if (option ~ /^signed-by=/) key = substr(option, 11)
-        if ($i ~ /\]$/) break
-      }
-      i++
-    }
-    if ($(i + 1) == suite) { print $i, key; exit }
-  }' /etc/apt/sources.list
-}
-
 # Unpacks qemu-i386 of the backports suite into $qemu, with a private apt configuration that
 # leaves the machine's own sources and lists alone.
 fetch_qemu() {
   local uri key work options
-  read -r uri key < <(debian_source) || true
+  read -r uri key < <(debian_source "$codename") || true
   [ -n "${uri:-}" ] || verdict "no Debian source for $codename in the apt sources"
   work=$(mktemp -d)
   mkdir -p "$work/lists/partial" "$work/cache/archives/partial" "$work/parts"

@@ -15,6 +15,7 @@ esac
 
 scripts/install-deps.sh
 scripts/setup-i386-wine.sh
+scripts/setup-debian13-root.sh
 for preset in linux win32 win64; do
   cmake --preset "$preset"
   cmake --build --preset "$preset"

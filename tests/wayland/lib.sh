@@ -1,18 +1,35 @@
 # shellcheck shell=bash
-# Shared set-up for the Wayland tests: a headless sway of the test's own, run as a throwaway user
-# (sway refuses root), with the tools that stand in for a user: grim for screenshots, wtype for
-# keys and our virtual_pointer for the mouse. Source it, then call start_compositor. The saver
+# Shared set-up for the Wayland tests: a headless compositor of the test's own, run as a throwaway
+# user (sway refuses root), with the tools that stand in for a user: grim for screenshots, wtype
+# for keys and our virtual_pointer for the mouse. Source it, then call start_compositor. The saver
 # runs as the test's own user, with the folders of tests/e2e/lib.sh.
+#
+# COMPOSITOR names the compositor: sway (the default) or labwc. With KIV_DEBIAN13 set, it is the
+# one of the Debian 13 root (tests/debian13/lib.sh), which the saver built here then meets.
 source "$(dirname "${BASH_SOURCE[0]}")/../e2e/lib.sh"
 # The tests name the displays they mean; the machine's own X display must not take part.
 unset DISPLAY
+COMPOSITOR=${COMPOSITOR:-sway}
 
-for tool in sway swaymsg grim wtype; do
+for tool in grim wtype; do
   if ! command -v "$tool" >/dev/null; then
     echo "SKIP: $tool is not installed (scripts/install-deps.sh installs it)" >&2
     exit 77
   fi
 done
+if [ -n "${KIV_DEBIAN13:-}" ]; then
+  source "$(dirname "${BASH_SOURCE[0]}")/../debian13/lib.sh"
+  debian13_require
+  [ -x "$DEBIAN13_ROOT/usr/bin/$COMPOSITOR" ] || fail "the Debian 13 root has no $COMPOSITOR"
+elif ! command -v "$COMPOSITOR" >/dev/null; then
+  echo "SKIP: $COMPOSITOR is not installed (scripts/install-deps.sh installs it)" >&2
+  exit 77
+fi
+# sway answers the tests' questions about its outputs and inputs.
+if [ "$COMPOSITOR" = sway ] && ! command -v swaymsg >/dev/null; then
+  echo "SKIP: swaymsg is not installed (scripts/install-deps.sh installs it)" >&2
+  exit 77
+fi
 
 # The compositor's user: nobody, when the tests run as root.
 COMPOSITOR_USER=$(id -u)
@@ -40,20 +57,37 @@ wayland_cleanup() {
     done
     kill -KILL "$pid" 2>/dev/null || true
   done
+  if [ -n "${KIV_DEBIAN13:-}" ]; then debian13_cleanup; fi
   e2e_cleanup
 }
 trap wayland_cleanup EXIT
 
-# How a compositor is started: as its user, with nothing of the test's environment but the
-# variables given after it, so that a DISPLAY or WAYLAND_DISPLAY of the machine's cannot leak in.
-# A prefix rather than a function, so that the process started in the background is the
-# compositor itself, which a signal then reaches.
+# How a compositor is started: as its user, with nothing of the test's environment but its
+# folders and the variables given after it, so that a DISPLAY or WAYLAND_DISPLAY of the machine's
+# cannot leak in.
 COMPOSITOR_PREFIX=(env -i HOME="$E2E_TMP/compositor-home"
   XDG_RUNTIME_DIR="$E2E_TMP/compositor-runtime" PATH=/usr/bin:/bin)
-if [ "$(id -u)" = 0 ]; then
-  COMPOSITOR_PREFIX=(setpriv --reuid="$COMPOSITOR_USER" --regid="$COMPOSITOR_USER" --clear-groups
-    "${COMPOSITOR_PREFIX[@]}")
-fi
+
+# Starts the compositor, the command $2... with the environment assignments first, as env takes
+# them, in the background; its output goes to the file $1. Sets COMPOSITOR_PID to the process
+# of the compositor itself, which a signal then reaches.
+launch_compositor() {
+  local log=$1
+  shift
+  if [ -n "${KIV_DEBIAN13:-}" ]; then
+    debian13_start "$COMPOSITOR_USER" "$log" "${COMPOSITOR_PREFIX[@]}" "$@"
+    COMPOSITOR_PID=$DEBIAN13_PID
+    return 0
+  fi
+  if [ "$(id -u)" = 0 ]; then
+    setpriv --reuid="$COMPOSITOR_USER" --regid="$COMPOSITOR_USER" --clear-groups \
+      "${COMPOSITOR_PREFIX[@]}" "$@" >"$log" 2>&1 &
+  else
+    "${COMPOSITOR_PREFIX[@]}" "$@" >"$log" 2>&1 &
+  fi
+  COMPOSITOR_PID=$!
+  COMPOSITOR_PIDS+=("$COMPOSITOR_PID")
+}
 
 # Prepares a fresh home and private runtime folder for a compositor.
 make_compositor_folders() {
@@ -79,10 +113,15 @@ wait_wayland_socket() {
   fail "$what did not start: $(cat "$log")"
 }
 
-# Starts headless sway with one output of OUTPUT_SIZE showing the wallpaper, and any further
-# configuration lines given; exports WAYLAND_DISPLAY (an absolute path, which lets the test's
-# user reach it) and SWAYSOCK. Sets COMPOSITOR_PID.
+# Starts the headless COMPOSITOR with one output, HEADLESS-1, of OUTPUT_SIZE showing the
+# wallpaper; sway also takes any further configuration lines given. Exports WAYLAND_DISPLAY (an
+# absolute path, which lets the test's user reach it). Sets COMPOSITOR_PID.
 start_compositor() {
+  "start_$COMPOSITOR" "$@"
+}
+
+# Starts headless sway as start_compositor does; exports SWAYSOCK too.
+start_sway() {
   local config="$E2E_TMP/sway.config" line i
   make_compositor_folders
   {
@@ -93,10 +132,8 @@ start_compositor() {
     for line in "$@"; do echo "$line"; done
   } >"$config"
   chmod 644 "$config"
-  "${COMPOSITOR_PREFIX[@]}" WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
-    sway -c "$config" >"$E2E_TMP/sway.log" 2>&1 &
-  COMPOSITOR_PID=$!
-  COMPOSITOR_PIDS+=("$COMPOSITOR_PID")
+  launch_compositor "$E2E_TMP/sway.log" WLR_BACKENDS=headless WLR_RENDERER=pixman \
+    WLR_LIBINPUT_NO_DEVICES=1 sway -c "$config"
   WAYLAND_DISPLAY=$(wait_wayland_socket sway "$E2E_TMP/sway.log")
   export WAYLAND_DISPLAY
   for ((i = 0; i < 100; i++)); do
@@ -110,6 +147,35 @@ start_compositor() {
     sleep 0.1
   done
   fail "sway does not answer: $(cat "$E2E_TMP/sway.log")"
+}
+
+# Starts headless labwc as start_compositor does: no key bindings, so that every key goes to the
+# focused client, and swaybg for the wallpaper. labwc takes no output settings of its own: its
+# start-up commands set the output's size with wlr-randr. The wallpaper is a tiled picture: a
+# plain colour is one pixel that the compositor scales, blurred towards black at the edges.
+start_labwc() {
+  local config="$E2E_TMP/labwc" i width height
+  make_compositor_folders
+  mkdir -p "$config"
+  printf '<?xml version="1.0"?>\n<labwc_config><keyboard/></labwc_config>\n' >"$config/rc.xml"
+  convert -size 64x64 "xc:$WALLPAPER" "$config/wallpaper.png"
+  printf 'wlr-randr --output HEADLESS-1 --custom-mode %s\nswaybg -m tile -i %q &\n' \
+    "$OUTPUT_SIZE" "$config/wallpaper.png" >"$config/autostart"
+  chmod -R a+rX "$config"
+  launch_compositor "$E2E_TMP/labwc.log" WLR_BACKENDS=headless WLR_RENDERER=pixman \
+    WLR_LIBINPUT_NO_DEVICES=1 labwc -C "$config"
+  WAYLAND_DISPLAY=$(wait_wayland_socket labwc "$E2E_TMP/labwc.log")
+  export WAYLAND_DISPLAY
+  for ((i = 0; i < 100; i++)); do
+    if grim -o HEADLESS-1 "$E2E_TMP/shot.png" 2>/dev/null; then
+      read -r width height <<<"$(convert "$E2E_TMP/shot.png" -format '%w %h' info:)"
+      [ "${width}x$height" = "$OUTPUT_SIZE" ] && break
+    fi
+    sleep 0.1
+  done
+  [ "${width:-}x${height:-}" = "$OUTPUT_SIZE" ] ||
+    fail "labwc's output is not $OUTPUT_SIZE: $(cat "$E2E_TMP/labwc.log")"
+  wait_wallpaper HEADLESS-1
 }
 
 # Adds the headless output $1 (HEADLESS-2, HEADLESS-3 ... in the order they are made), set up
@@ -128,10 +194,8 @@ add_output() {
 # COMPOSITOR_PID.
 start_weston() {
   make_compositor_folders
-  "${COMPOSITOR_PREFIX[@]}" weston --backend=headless-backend.so --socket=wayland-weston \
-    >"$E2E_TMP/weston.log" 2>&1 &
-  COMPOSITOR_PID=$!
-  COMPOSITOR_PIDS+=("$COMPOSITOR_PID")
+  launch_compositor "$E2E_TMP/weston.log" weston --backend=headless-backend.so \
+    --socket=wayland-weston
   WAYLAND_DISPLAY=$(wait_wayland_socket weston "$E2E_TMP/weston.log")
   export WAYLAND_DISPLAY
 }
@@ -247,10 +311,21 @@ pointer_command() {
 
 # The size of the output layout, "WIDTH HEIGHT": the box around every output.
 layout_size() {
+  if [ "$COMPOSITOR" != sway ]; then
+    screenshot
+    convert "$E2E_TMP/shot.png" -format '%w %h\n' info:
+    return 0
+  fi
   swaymsg -r -t get_outputs | python3 -c '
 import json, sys
 rects = [o["rect"] for o in json.load(sys.stdin) if o["active"]]
 print(max(r["x"] + r["width"] for r in rects), max(r["y"] + r["height"] for r in rects))'
+}
+
+# Whether the compositor tells a surface that appears under the resting pointer that the pointer
+# is there. sway 1.10 (Debian 13) tells it only at the pointer's next move.
+pointer_entered_on_map() {
+  [ "$COMPOSITOR" != sway ] || [ -z "${KIV_DEBIAN13:-}" ]
 }
 
 # Moves the pointer to X,Y of the output layout (in its logical pixels).
@@ -272,7 +347,11 @@ start_keyboard() {
   # shellcheck disable=SC2034
   exec {KEYBOARD_FD}>"$E2E_TMP/keyboard.in"
   for ((i = 0; i < 100; i++)); do
-    swaymsg -r -t get_inputs | grep -q '"type": "keyboard"' && return 0
+    if [ "$COMPOSITOR" = sway ]; then
+      swaymsg -r -t get_inputs | grep -q '"type": "keyboard"' && return 0
+    else
+      "${VIRTUAL_POINTER:?}" --has-keyboard && return 0
+    fi
     sleep 0.05
   done
   fail "no keyboard on the seat: $(cat "$E2E_TMP/keyboard.log")"

@@ -34,7 +34,12 @@ done
 echo "ok: every key tried ends it"
 
 # A key pressed before the saver starts and released once it runs. wtype needs no time between
-# making its keyboard and pressing; the key is down once its keyboard is on the seat.
+# making its keyboard and pressing; the key is down once its keyboard is on the seat, which only
+# sway tells.
+if [ "$COMPOSITOR" != sway ]; then
+  echo "ok: not tried on $COMPOSITOR: a key held before the start, as it does not list keyboards"
+  exit 0
+fi
 wtype -P x -s 20000 -p x 2>"$E2E_TMP/held.log" &
 held=$!
 E2E_CHILDREN+=("$held")

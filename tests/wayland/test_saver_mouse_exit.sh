@@ -43,9 +43,15 @@ keeps_running abs 100 700 1024 768
 ends_it abs 300 250 1024 768
 echo "ok: from (100,200) the saver ended at (300,250) only"
 
-# One move in both axes from where the pointer was ends it.
+# One move in both axes from where the pointer was ends it. Where the compositor tells the new
+# surfaces of the pointer only once it moves, the saver learns its first position from that
+# move, which therefore cannot end it: the next one does.
 pointer_command abs 500 400 1024 768
 start_saver
+if ! pointer_entered_on_map; then
+  keeps_running rel 10 10
+  echo "ok: $COMPOSITOR does not show the resting pointer to the saver: its first move runs on"
+fi
 ends_it rel 10 10
 echo "ok: one move in both axes from where the pointer was ends it"
 

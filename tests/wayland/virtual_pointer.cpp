@@ -6,6 +6,8 @@
 //   click                  presses and releases the left button
 // It prints "ready" once the device exists, and "ok" after each command once the compositor has
 // handled it, so that a test can wait for that line instead of sleeping.
+// With --has-keyboard it makes no device and only says, by its status, whether the seat has a
+// keyboard now: 0 if it has, 1 if not, for compositors that answer no questions about their inputs.
 #include <linux/input-event-codes.h>
 #include <wayland-client.h>
 
@@ -23,14 +25,24 @@ namespace {
 
 struct Globals {
   wl_seat* seat = nullptr;
+  std::uint32_t capabilities = 0;
   zwlr_virtual_pointer_manager_v1* manager = nullptr;
 };
+
+void on_capabilities(void* data, wl_seat*, std::uint32_t capabilities) {
+  static_cast<Globals*>(data)->capabilities = capabilities;
+}
+
+void on_name(void*, wl_seat*, const char*) {}
+
+const wl_seat_listener seat_listener = {on_capabilities, on_name};
 
 void on_global(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
                std::uint32_t /*version*/) {
   auto& globals = *static_cast<Globals*>(data);
   if (std::strcmp(interface, wl_seat_interface.name) == 0 && globals.seat == nullptr) {
-    globals.seat = static_cast<wl_seat*>(wl_registry_bind(registry, name, &wl_seat_interface, 1));
+    globals.seat = static_cast<wl_seat*>(wl_registry_bind(registry, name, &wl_seat_interface, 2));
+    wl_seat_add_listener(globals.seat, &seat_listener, &globals);
   } else if (std::strcmp(interface, zwlr_virtual_pointer_manager_v1_interface.name) == 0) {
     globals.manager = static_cast<zwlr_virtual_pointer_manager_v1*>(
         wl_registry_bind(registry, name, &zwlr_virtual_pointer_manager_v1_interface, 1));
@@ -77,7 +89,12 @@ bool send_command(zwlr_virtual_pointer_v1* pointer, const std::string& line) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const bool keyboard_question = argc == 2 && std::strcmp(argv[1], "--has-keyboard") == 0;
+  if (argc > 1 && !keyboard_question) {
+    std::fprintf(stderr, "usage: virtual_pointer [--has-keyboard]\n");
+    return 2;
+  }
   wl_display* display = wl_display_connect(nullptr);
   if (display == nullptr) {
     std::fprintf(stderr, "virtual_pointer: cannot connect to the Wayland compositor\n");
@@ -87,6 +104,11 @@ int main() {
   wl_registry* registry = wl_display_get_registry(display);
   wl_registry_add_listener(registry, &registry_listener, &globals);
   wl_display_roundtrip(display);
+  if (keyboard_question) {
+    // The seat's capabilities come in answer to its binding.
+    wl_display_roundtrip(display);
+    return (globals.capabilities & WL_SEAT_CAPABILITY_KEYBOARD) != 0 ? 0 : 1;
+  }
   if (globals.seat == nullptr || globals.manager == nullptr) {
     std::fprintf(stderr, "virtual_pointer: the compositor offers no seat or no virtual pointer\n");
     return 1;
