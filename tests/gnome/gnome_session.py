@@ -52,6 +52,13 @@ def wait_for(what, check, limit=STATE_LIMIT, step=0.05, context=None):
         time.sleep(step)
 
 
+def session_bus_config(socket):
+    # The session's own, which the test reaches also where it runs as another user than the
+    # shell's, and which starts the session's services, dconf for the settings.
+    return system_bus_config(socket).replace("<type>system</type>", "<type>session</type>") \
+        .replace("</busconfig>", "  <standard_session_servicedirs/>\n</busconfig>")
+
+
 def system_bus_config(socket):
     # A bus of the test's own in the system bus's place: anyone of the test may own and call.
     return f"""<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
@@ -61,6 +68,7 @@ def system_bus_config(socket):
   <listen>unix:path={socket}</listen>
   <auth>EXTERNAL</auth>
   <policy context="default">
+    <allow user="*"/>
     <allow send_destination="*" eavesdrop="true"/>
     <allow eavesdrop="true"/>
     <allow own="*"/>
@@ -106,16 +114,62 @@ class X11KeyLogger:
         return [line for line in self.text().splitlines() if re.match(r"Key(Press|Release) event", line)]
 
 
+class Host:
+    """GNOME's programs as this machine has them, run as the test's own user."""
+
+    user = os.getuid()
+
+    def command(self, command, pid_file):
+        return command
+
+    def end(self, process, pid_file, sig):
+        os.killpg(process.pid, sig)
+
+
+class Debian13Root:
+    """GNOME's programs from the Debian 13 root of scripts/setup-debian13-root.sh, each entered
+    as the throwaway user (nobody when the test runs as root) in namespaces of its own, which
+    see the machine's /tmp, where the case's folder and sockets are."""
+
+    ROOT = "/var/lib/kivsaver/debian13"
+
+    def __init__(self):
+        enter = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "debian13",
+                             "enter_root.sh")
+        self.enter = ([] if os.getuid() == 0 else ["sudo", "-n"]) + [os.path.realpath(enter),
+                                                                      self.ROOT]
+        self.user = 65534 if os.getuid() == 0 else os.getuid()
+        # What entering the root takes: chroot, unshare and mount are the administrator's.
+        self.env = {"PATH": "/usr/sbin:/usr/bin:/sbin:/bin"}
+
+    def command(self, command, pid_file):
+        return self.enter + [str(self.user), str(self.user), pid_file] + command
+
+    def end(self, process, pid_file, sig):
+        # The first process of the program's namespace: the kernel ends the rest with it.
+        try:
+            with open(pid_file) as file:
+                os.kill(int(file.read()), sig)
+        except (OSError, ValueError):
+            pass
+
+
 class Gnome:
     """One headless GNOME Shell with the kivsaver extension, torn down by close()."""
 
-    def __init__(self, saver_folder, extension_source, monitors=("1280x720",), delay=600):
+    def __init__(self, saver_folder, extension_source, monitors=("1280x720",), delay=600,
+                 system=None):
+        self.system = system or Host()
         self.folder = tempfile.mkdtemp(prefix="kivsaver-gnome-")
         self.processes = []
         self.extension_source = extension_source
         try:
             self._make_folders()
-            self.env = self._environment(saver_folder)
+            # The program the shell starts, where the shell's user, in the root too, finds it.
+            saver_copy = os.path.join(self.folder, "bin")
+            os.mkdir(saver_copy)
+            shutil.copy(os.path.join(saver_folder, "kivsaver"), saver_copy)
+            self.env = self._environment(saver_copy)
             self.system_bus = self._bus("system")
             self.env["DBUS_SYSTEM_BUS_ADDRESS"] = self.system_bus
             self.session_bus = self._bus("session")
@@ -141,8 +195,10 @@ class Gnome:
     # Set-up.
 
     def _make_folders(self):
+        os.chmod(self.folder, 0o755)
         for name in ("home", "runtime", "config", "data", "cache"):
             os.mkdir(os.path.join(self.folder, name), 0o700)
+            os.chown(os.path.join(self.folder, name), self.system.user, self.system.user)
 
     def _environment(self, saver_folder):
         path = lambda name: os.path.join(self.folder, name)  # noqa: E731
@@ -162,23 +218,26 @@ class Gnome:
         }
 
     def _bus(self, kind):
-        socket = os.path.join(self.folder, f"{kind}-bus")
+        # In the runtime folder, where the shell's user may make it.
+        socket = os.path.join(self.folder, "runtime", f"{kind}-bus")
         if kind == "system":
             config = os.path.join(self.folder, "system-bus.conf")
             with open(config, "w") as file:
                 file.write(system_bus_config(socket))
             command = ["dbus-daemon", f"--config-file={config}", "--nofork", "--nosyslog"]
         else:
-            command = ["dbus-daemon", "--session", f"--address=unix:path={socket}", "--nofork",
-                       "--nosyslog"]
-        self.spawn(command, stdout=subprocess.DEVNULL)
+            config = os.path.join(self.folder, "session-bus.conf")
+            with open(config, "w") as file:
+                file.write(session_bus_config(socket))
+            command = ["dbus-daemon", f"--config-file={config}", "--nofork", "--nosyslog"]
+        self.spawn(command, stdout=open(socket + ".log", "w"), stderr=subprocess.STDOUT)
         wait_for(f"the {kind} bus did not start", lambda: os.path.exists(socket))
         return f"unix:path={socket}"
 
     def _start_services(self):
         services = os.path.join(os.path.dirname(os.path.abspath(__file__)), "session_services.py")
         process = self.spawn([sys.executable, services, self.system_bus, self.session_bus],
-                             stdout=subprocess.PIPE, stderr=None)
+                             stdout=subprocess.PIPE, stderr=None, host=True)
         if process.stdout.readline().strip() != b"ready":
             raise Failure("the session's services did not start")
 
@@ -186,16 +245,32 @@ class Gnome:
         target = os.path.join(self.folder, "data", "gnome-shell", "extensions", EXTENSION_UUID)
         shutil.copytree(self.extension_source, target)
         schemas = os.path.join(target, "schemas")
-        subprocess.run(["glib-compile-schemas", schemas], check=True)
+        self.give_to_user(os.path.join(self.folder, "data"))
+        self.run(["glib-compile-schemas", schemas])
         self.gsettings("set", "org.gnome.shell", "enabled-extensions", f"['{EXTENSION_UUID}']")
         # The shell's screen blank and lock stay out of the way of the saver's delay.
         self.gsettings("set", "org.gnome.desktop.session", "idle-delay", "0")
         self.set_delay(delay)
         self.extension_schemas = schemas
 
+    def give_to_user(self, folder):
+        """Makes `folder` and everything in it the shell's user's."""
+        for place, folders, files in os.walk(folder):
+            for name in [place] + [os.path.join(place, f) for f in folders + files]:
+                os.chown(name, self.system.user, self.system.user)
+
     def gsettings(self, *arguments, schemadir=None):
         command = ["gsettings"] + (["--schemadir", schemadir] if schemadir else [])
-        subprocess.run(command + list(arguments), env=self.env, check=True)
+        self.run(command + list(arguments))
+
+    def run(self, command):
+        """Runs a program of the shell's system to its end, as the shell's user."""
+        process = self.spawn(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                             keep=False)
+        output = process.communicate(timeout=STATE_LIMIT)[0]
+        if process.returncode != 0:
+            raise Failure(f"{' '.join(command)}: status {process.returncode}: "
+                          + output.decode(errors="replace"))
 
     def set_delay(self, seconds):
         schemas = os.path.join(self.folder, "data", "gnome-shell", "extensions", EXTENSION_UUID,
@@ -241,16 +316,29 @@ class Gnome:
         with open(self.shell_log, errors="replace") as log:
             return "".join(log.readlines()[-15:])
 
-    def spawn(self, command, stdout=None, stderr=None, x11=False):
+    def spawn(self, command, stdout=None, stderr=None, x11=False, host=False, keep=True,
+              stdin=subprocess.DEVNULL):
+        """Starts a program of the shell's system (or, with `host`, of this machine, as the
+        test's user) in the shell's environment."""
         env = dict(self.env)
         if hasattr(self, "wayland_display"):
             env["WAYLAND_DISPLAY"] = self.wayland_display
         if x11:
             env.update(self.xwayland())
-        process = subprocess.Popen(command, env=env, stdin=subprocess.DEVNULL, stdout=stdout,
+        system = Host() if host else self.system
+        pid_file = os.path.join(self.folder, f"pid.{len(self.processes)}.{time.monotonic_ns()}")
+        if not isinstance(system, Host):
+            # Through env: the root's programs get nothing of this process's environment.
+            command = ["env", "-i"] + [f"{k}={v}" for k, v in env.items()] + command
+        process = subprocess.Popen(system.command(command, pid_file),
+                                   env=env if isinstance(system, Host) else system.env,
+                                   stdin=stdin,
+                                   stdout=stdout,
                                    stderr=stderr if stderr is not None else stdout,
                                    start_new_session=True)
-        self.processes.append(process)
+        process.end = lambda sig: system.end(process, pid_file, sig)
+        if keep:
+            self.processes.append(process)
         return process
 
     def xwayland(self):
@@ -274,14 +362,14 @@ class Gnome:
         for process in reversed(self.processes):
             if process.poll() is None:
                 try:
-                    os.killpg(process.pid, signal.SIGTERM)
+                    process.end(signal.SIGTERM)
                 except ProcessLookupError:
                     pass
         for process in reversed(self.processes):
             try:
                 process.wait(timeout=20)
             except subprocess.TimeoutExpired:
-                os.killpg(process.pid, signal.SIGKILL)
+                process.end(signal.SIGKILL)
                 process.wait()
         shutil.rmtree(self.folder, ignore_errors=True)
 
@@ -321,7 +409,7 @@ class Gnome:
 
     def screenshot(self):
         """The whole stage as a GdkPixbuf."""
-        path = os.path.join(self.folder, "shot.png")
+        path = os.path.join(self.folder, "runtime", "shot.png")
         ok, _ = self.call("org.gnome.Shell.Screenshot", "/org/gnome/Shell/Screenshot",
                           "org.gnome.Shell.Screenshot", "Screenshot",
                           GLib.Variant("(bbs)", (False, False, path)), "(bs)")

@@ -2,13 +2,16 @@
 """The saver on GNOME, end to end: a table of cases, each on a headless GNOME Shell of its own
 with the kivsaver extension, driven as a user would drive it.
 
-Usage: run_cases.py SAVER_FOLDER EXTENSION_FOLDER [CASE ...]
+Usage: run_cases.py [--debian13] SAVER_FOLDER EXTENSION_FOLDER [CASE ...]
 SAVER_FOLDER holds the kivsaver program the extension starts; EXTENSION_FOLDER is the
-extension's source folder. Without CASE names, every case runs. Run as root, it runs as the
-throwaway user nobody: nothing of the shell runs as root.
+extension, made for the shell's generation. Without CASE names, every case runs. Run as root, it
+runs as the throwaway user nobody: nothing of the shell runs as root. With --debian13, GNOME
+Shell and the programs around it are those of the Debian 13 root that
+scripts/setup-debian13-root.sh makes, entered as root or through `sudo -n`.
 """
 
 import os
+import signal
 import subprocess
 import sys
 import time
@@ -18,6 +21,19 @@ if sys.executable != "/usr/bin/python3" and os.path.exists("/usr/bin/python3"):
     os.execv("/usr/bin/python3", ["/usr/bin/python3"] + sys.argv)
 
 SKIP = 77
+DEBIAN13 = sys.argv[1:2] == ["--debian13"]
+if DEBIAN13:
+    del sys.argv[1]
+    setup = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts",
+                         "setup-debian13-root.sh")
+    check = subprocess.run([setup, "--check"], capture_output=True, text=True)
+    if check.returncode != 0:
+        print(f"SKIP: {check.stdout.strip()} (scripts/setup-debian13-root.sh makes it)")
+        sys.exit(SKIP)
+    if os.getuid() != 0 and subprocess.run(["sudo", "-n", "true"],
+                                           capture_output=True).returncode != 0:
+        print("SKIP: entering the Debian 13 root needs root, and sudo -n is not available")
+        sys.exit(SKIP)
 for program in ("gnome-shell", "dbus-daemon", "weston-eventdemo", "xev", "glib-compile-schemas",
                 "gsettings", "stdbuf"):
     if not any(os.access(os.path.join(folder, program), os.X_OK)
@@ -26,7 +42,7 @@ for program in ("gnome-shell", "dbus-daemon", "weston-eventdemo", "xev", "glib-c
         sys.exit(SKIP)
 
 NOBODY = 65534
-if os.getuid() == 0:
+if os.getuid() == 0 and not DEBIAN13:
     # The program and the extension are run by nobody, who must reach them.
     for path in sys.argv[1:3]:
         probe = ["setpriv", f"--reuid={NOBODY}", f"--regid={NOBODY}", "--clear-groups", "test",
@@ -62,6 +78,7 @@ def write_saver_settings(gnome):
     os.makedirs(folder, exist_ok=True)
     with open(os.path.join(folder, "settings.ini"), "w") as file:
         file.write("[Setting]\nLineWidth=3\nDrawMode=2\nInit=Initialized\n")
+    gnome.give_to_user(folder)
 
 
 def expect(condition, message):
@@ -294,7 +311,7 @@ def compositor_gone(gnome, remote):
                              stdout=subprocess.DEVNULL, stderr=open(stderr, "w"))
     try:
         gs.wait_for("the saver's window does not show", lambda: covered(gnome))
-        gnome.shell.kill()
+        gnome.shell.end(signal.SIGKILL)
         gnome.shell.wait()
         status = saver.wait(timeout=gs.STATE_LIMIT)
         words = open(stderr).read().splitlines()
@@ -330,7 +347,8 @@ CASES = [
 
 
 def run(case, saver_folder, extension):
-    gnome = gs.Gnome(saver_folder, extension, monitors=case.monitors, delay=case.delay)
+    gnome = gs.Gnome(saver_folder, extension, monitors=case.monitors, delay=case.delay,
+                     system=gs.Debian13Root() if DEBIAN13 else gs.Host())
     try:
         gnome.monitor_sizes = case.monitors
         write_saver_settings(gnome)

@@ -21,6 +21,7 @@ $(for size in 128 16 24 256 32 48 64; do echo "./share/icons/hicolor/${size}x$si
 ./share/gnome-shell/extensions/kivsaver@kivsaver/extension.js
 ./share/gnome-shell/extensions/kivsaver@kivsaver/idleStarter.js
 ./share/gnome-shell/extensions/kivsaver@kivsaver/metadata.json
+./share/gnome-shell/extensions/kivsaver@kivsaver/saverControl.js
 ./share/gnome-shell/extensions/kivsaver@kivsaver/saverRun.js
 ./share/gnome-shell/extensions/kivsaver@kivsaver/saverService.js
 ./share/man/man1/kivsaver-add-to-xscreensaver.1.gz
@@ -52,7 +53,7 @@ python3 -c '
 import json, sys
 meta = json.load(open(sys.argv[1]))
 assert meta["uuid"] == "kivsaver@kivsaver", meta
-assert meta["shell-version"] == ["43", "44"], meta
+assert meta["shell-version"] in (["43", "44"], ["45", "46", "47", "48"]), meta
 assert meta["settings-schema"] == "org.gnome.shell.extensions.kivsaver", meta
 ' "$prefix/share/gnome-shell/extensions/kivsaver@kivsaver/metadata.json" ||
   fail "the extension's metadata is not what GNOME Shell needs"

@@ -6,6 +6,9 @@
 
 const {Clutter, Gio, GLib, GObject, Meta, St} = imports.gi;
 const Main = imports.ui.main;
+const Config = imports.misc.config;
+
+const SHELL_MAJOR = parseInt(Config.PACKAGE_VERSION);
 
 // The saver's own action mode: under it the shell's keybindings are off, as under
 // Shell.ActionMode.NONE, all but the Super key's, which Mutter otherwise keeps to itself. A bit
@@ -61,7 +64,9 @@ var SaverRun = class {
         this._connect(top, added, () => top.set_child_above_sibling(this._cover, null));
         this._connect(global.display, 'window-created', (display, window) => this._adopt(window));
         this._takeSuperKey();
-        this._cursor = Meta.CursorTracker.get_for_display(global.display);
+        this._cursor = global.backend.get_cursor_tracker
+            ? global.backend.get_cursor_tracker()
+            : Meta.CursorTracker.get_for_display(global.display);
         this._cursorWasVisible = this._cursor.get_pointer_visible();
         this._cursor.set_pointer_visible(false);
         // The overview goes: its search would take what is typed once the saver ends.
@@ -89,7 +94,10 @@ var SaverRun = class {
     _spawn() {
         const launcher = new Gio.SubprocessLauncher({flags: Gio.SubprocessFlags.STDIN_PIPE});
         launcher.setenv('KIVSAVER_BACKEND', 'gnome-shell', true);
-        this._client = Meta.WaylandClient.new(launcher);
+        // Mutter 44 and later want the shell's context first.
+        this._client = SHELL_MAJOR >= 44
+            ? Meta.WaylandClient.new(global.context, launcher)
+            : Meta.WaylandClient.new(launcher);
         this._process = this._client.spawnv(global.display, [this._program, '/s']);
         this._input = this._process.get_stdin_pipe();
         this._process.wait_async(null, (process, result) => {
