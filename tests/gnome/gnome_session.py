@@ -37,6 +37,25 @@ class Failure(Exception):
     pass
 
 
+def become_shell_user(paths, skip_status):
+    """Run as root, runs this program again as the throwaway user nobody, who then runs
+    everything of the shell; ends with `skip_status`, saying why, when nobody cannot reach
+    `paths`. Run as another user, does nothing: that user runs the shell."""
+    nobody = 65534
+    if os.getuid() != 0:
+        return
+    for path in paths:
+        probe = ["setpriv", f"--reuid={nobody}", f"--regid={nobody}", "--clear-groups", "test",
+                 "-r", path, "-a", "-x", path]
+        if subprocess.run(probe).returncode != 0:
+            print(f"SKIP: {path} cannot be reached by the user nobody, who runs the shell")
+            sys.exit(skip_status)
+    os.execvp("setpriv", ["setpriv", f"--reuid={nobody}", f"--regid={nobody}", "--clear-groups",
+                          "env", "-i", "PATH=/usr/bin:/bin", "HOME=/nonexistent",
+                          "/usr/bin/python3"] + [os.path.abspath(a) if os.path.exists(a) else a
+                                                 for a in sys.argv])
+
+
 def wait_for(what, check, limit=STATE_LIMIT, step=0.05, context=None):
     """Waits until check() gives something true, and gives it back; fails with `what` after
     `limit` seconds. D-Bus signals are taken meanwhile."""
@@ -427,6 +446,22 @@ class Gnome:
             pass
         signals, self._signals = self._signals, []
         return signals
+
+    def host_pid(self, pid):
+        """The id this machine knows the shell's kivsaver `pid` by (the shell may run in a process
+        namespace of its own); nothing once that process has gone."""
+        if isinstance(self.system, Host):
+            return pid if os.path.exists(f"/proc/{pid}") else None
+        for entry in filter(str.isdigit, os.listdir("/proc")):
+            try:
+                with open(f"/proc/{entry}/status") as file:
+                    fields = dict(line.split(":", 1) for line in file if ":" in line)
+            except OSError:
+                continue
+            if fields.get("Name", "").strip() == "kivsaver" and \
+                    fields.get("NSpid", "").split()[-1:] == [str(pid)]:
+                return int(entry)
+        return None
 
     def saver_running(self):
         return self.property("org.gnome.Shell", SAVER_PATH, SAVER_INTERFACE, "Running")

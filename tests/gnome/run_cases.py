@@ -41,23 +41,11 @@ for program in ("gnome-shell", "dbus-daemon", "weston-eventdemo", "xev", "glib-c
         print(f"SKIP: {program} is not installed (scripts/install-deps.sh installs it)")
         sys.exit(SKIP)
 
-NOBODY = 65534
-if os.getuid() == 0 and not DEBIAN13:
-    # The program and the extension are run by nobody, who must reach them.
-    for path in sys.argv[1:3]:
-        probe = ["setpriv", f"--reuid={NOBODY}", f"--regid={NOBODY}", "--clear-groups", "test",
-                 "-r", path, "-a", "-x", path]
-        if os.spawnvp(os.P_WAIT, "setpriv", probe) != 0:
-            print(f"SKIP: {path} cannot be reached by the user nobody, who runs the shell")
-            sys.exit(SKIP)
-    # Everything of the case, the buses and the shell included, runs as nobody.
-    os.execvp("setpriv", ["setpriv", f"--reuid={NOBODY}", f"--regid={NOBODY}", "--clear-groups",
-                          "env", "-i", "PATH=/usr/bin:/bin", "HOME=/nonexistent",
-                          "/usr/bin/python3"] + [os.path.abspath(a) if os.path.exists(a) else a
-                                                 for a in sys.argv])
-
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import gnome_session as gs  # noqa: E402
+
+if not DEBIAN13:
+    gs.become_shell_user(sys.argv[1:3], SKIP)
 from gi.repository import GLib  # noqa: E402
 
 # The saver draws pen OR NOT screen on white, so that the shell's dark top bar and the
@@ -230,6 +218,17 @@ def two_axis_move(gnome, remote):
     expect_desktop_back(gnome)
 
 
+def saver_hangs(gnome, remote):
+    # A saver that no longer runs at all (stopped, as a hung one would be) still goes on a key:
+    # the shell ends it, and gives the keyboard back.
+    pid = gnome.host_pid(start_and_cover(gnome))
+    expect(pid, "the saver's process is not to be found")
+    os.kill(pid, signal.SIGSTOP)
+    remote.key("space")
+    expect_end(gnome, "a key to a stopped saver", 128 + signal.SIGKILL)
+    expect_desktop_back(gnome)
+
+
 def two_monitors(gnome, remote):
     start_and_cover(gnome)
     remote.key("Return")
@@ -295,7 +294,7 @@ def screen_locked(gnome, remote):
     pid = start_and_cover(gnome)
     gnome.lock()
     gs.wait_for("the saver did not end when the screen locked",
-                lambda: not os.path.exists(f"/proc/{pid}"))
+                lambda: gnome.host_pid(pid) is None)
     # Idle while locked: no saver over the lock screen.
     gnome.set_delay(1)
     time.sleep(4)
@@ -337,6 +336,7 @@ CASES = [
     Case("pointer-rests-10s", pointer_rests),
     Case("one-axis-then-two", one_axis_then_two),
     Case("two-axis-move", two_axis_move),
+    Case("saver-hangs", saver_hangs),
     Case("two-monitors", two_monitors, monitors=("1280x720", "1024x768")),
     Case("idle-start-and-again", idle_start),
     Case("idle-inhibitor", inhibitor),
@@ -359,6 +359,8 @@ def run(case, saver_folder, extension):
         gnome.desktop_colours = [c for c, n in counts.items() if n > total * 0.05 and c != WHITE]
         case.run(gnome, remote)
         remote.stop()
+    except Skip:
+        raise
     except BaseException:
         print(gnome.shell_tail(), file=sys.stderr)
         raise

@@ -17,6 +17,9 @@ const SAVER_ACTION_MODE = 1 << 30;
 
 // Lines the saver has not read yet: a saver that stops reading cannot make the shell wait on it.
 const MOST_WAITING_LINES = 4096;
+// How long the saver may take to end after a key, far beyond the figure it finishes first: a
+// saver that hangs must not keep the screen.
+const KEY_TO_END_MS = 5000;
 
 var SaverRun = class {
     // `program` is the kivsaver to start; `ended` is called once, with its exit status.
@@ -29,6 +32,7 @@ var SaverRun = class {
         this._lines = [];
         this._writing = false;
         this._status = null;
+        this._keyDeadline = 0;
     }
 
     // Takes the input and starts the saver; throws an Error saying why when it cannot, with
@@ -124,7 +128,7 @@ var SaverRun = class {
         this._overview = GObject.signal_handler_find(global.display, {signalId: 'overlay-key'});
         if (this._overview)
             GObject.signal_handler_block(global.display, this._overview);
-        this._connect(global.display, 'overlay-key', () => this._send('key'));
+        this._connect(global.display, 'overlay-key', () => this._sendKey());
     }
 
     _giveSuperKeyBack() {
@@ -172,7 +176,7 @@ var SaverRun = class {
             this._held.add(event.get_key_code());
             // A key held since before the saver repeats; only a new press counts.
             if ((event.get_flags() & Clutter.EventFlags.FLAG_REPEATED) === 0)
-                this._send('key');
+                this._sendKey();
             break;
         case Clutter.EventType.KEY_RELEASE:
             this._held.delete(event.get_key_code());
@@ -186,6 +190,17 @@ var SaverRun = class {
         }
         }
         return Clutter.EVENT_STOP;
+    }
+
+    _sendKey() {
+        this._send('key');
+        if (this._status !== null || this._keyDeadline)
+            return;
+        this._keyDeadline = GLib.timeout_add(GLib.PRIORITY_DEFAULT, KEY_TO_END_MS, () => {
+            this._keyDeadline = 0;
+            this._process.force_exit();
+            return GLib.SOURCE_REMOVE;
+        });
     }
 
     _send(line) {
@@ -225,6 +240,10 @@ var SaverRun = class {
             object.disconnect(id);
         this._signals = [];
         this._giveSuperKeyBack();
+        if (this._keyDeadline) {
+            GLib.source_remove(this._keyDeadline);
+            this._keyDeadline = 0;
+        }
         if (this._input) {
             this._input.close_async(GLib.PRIORITY_DEFAULT, null, null);
             this._input = null;
