@@ -32,7 +32,8 @@ source "$ROOT/bench/measure_lib.sh"
 OUTPUT_SIZE=1280x720
 chmod 755 "$E2E_TMP"
 
-# make_wrapper FOLDER: a `kivsaver` in FOLDER that writes started.PID (its CLOCK_MONOTONIC start)
+# make_wrapper FOLDER: a `kivsaver` in FOLDER that writes started.PID (its start, CLOCK_MONOTONIC
+# and CLOCK_REALTIME in ns)
 # and has the probe write probe.PID, both in the folder named by FOLDER/bench-folder, which the
 # caller writes; the same process then becomes the saver.
 make_wrapper() {
@@ -43,7 +44,8 @@ dir=\$(cat "\$(dirname "\$0")/bench-folder")
 exec /usr/bin/python3 -c '
 import os, sys, time
 folder, probe, program = sys.argv[1:4]
-with open(f"{folder}/started.{os.getpid()}", "w") as f: f.write(str(time.monotonic_ns()))
+with open(f"{folder}/started.{os.getpid()}", "w") as f:
+    f.write(f"{time.monotonic_ns()} {time.time_ns()}\\n")
 os.environ.update(LD_PRELOAD=probe, KIV_BENCH_PROBE_FILE=f"{folder}/probe.{os.getpid()}")
 os.execv(program, [program] + sys.argv[4:])' "\$dir" "$PROBE" "$KIVSAVER" "\$@"
 EOF
@@ -52,6 +54,8 @@ EOF
 
 median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 worst() { printf '%s\n' "$@" | sort -g | tail -n 1; }
+
+LOAD_BEFORE=$(cut -d ' ' -f 1-3 /proc/loadavg)
 
 # GNOME.
 make_wrapper "$E2E_TMP/gnome-wrapper"
@@ -74,33 +78,43 @@ start_compositor
 start_keyboard
 swayidle timeout 1 "$E2E_TMP/sway-wrapper/kivsaver /s" >"$E2E_TMP/swayidle.log" 2>&1 &
 E2E_CHILDREN+=("$!")
-press_key Shift_L
 SWAY_IDLE=() SWAY_FRAME=() SWAY_KEY=()
-# CLOCK_MONOTONIC now, in ns, as the wrapper and the probe write it.
-monotonic_ns() { python3 -c 'import time; print(time.monotonic_ns())'; }
-last_key_mono=$(monotonic_ns)
+# CLOCK_REALTIME now, in ns, as the wrapper writes it second: taken by the shell itself, at once.
+now_ns() { echo "${EPOCHREALTIME/./}000"; }
+press_key Shift_L
+last_key=$(now_ns)
 for ((run = 1; run <= RUNS; run++)); do
   pid=
-  for ((i = 0; i < 600 && -z "$pid"; i++)); do
-    pid=$(find "$E2E_TMP/sway-times" -name 'started.*' -newer "$E2E_TMP/sway-wrapper/bench-folder" \
-      -printf '%f\n' | sed 's/^started\.//' | head -n 1)
-    [ -n "$pid" ] || sleep 0.05
+  for ((i = 0; i < 600; i++)); do
+    pid=$(find "$E2E_TMP/sway-times" -name 'started.*' -printf '%f\n' | sed 's/^started\.//' |
+      head -n 1)
+    [ -n "$pid" ] && break
+    sleep 0.05
   done
   [ -n "$pid" ] || fail "swayidle did not start the saver: $(cat "$E2E_TMP/swayidle.log")"
   sleep 2
-  key_mono=$(monotonic_ns)
+  key=$(now_ns)
   press_key Shift_L
+  released=$(now_ns)
   while [ -e "/proc/$pid" ]; do sleep 0.001; done
-  end_mono=$(monotonic_ns)
-  started=$(cat "$E2E_TMP/sway-times/started.$pid")
+  end=$(now_ns)
+  read -r started started_real <"$E2E_TMP/sway-times/started.$pid"
   for ((i = 0; i < 100; i++)); do [ -s "$E2E_TMP/sway-times/probe.$pid" ] && break; sleep 0.05; done
   probe=$(head -n 1 "$E2E_TMP/sway-times/probe.$pid")
-  SWAY_IDLE+=("$(calc "($started - $last_key_mono) / 1e6 - 1000")")
+  SWAY_IDLE+=("$(calc "($started_real - $last_key) / 1e6 - 1000")")
   SWAY_FRAME+=("$(calc "($(value first_frame_ns "$probe") - $started) / 1e6")")
-  SWAY_KEY+=("$(calc "($end_mono - $key_mono) / 1e6")")
+  SWAY_KEY+=("$(calc "($end - $key) / 1e6")")
   mv "$E2E_TMP/sway-times/started.$pid" "$E2E_TMP/sway-times/done.$pid"
-  touch "$E2E_TMP/sway-wrapper/bench-folder"
-  last_key_mono=$key_mono
+  last_key=$released
+done
+kill "${E2E_CHILDREN[-1]}"
+# wtype's own time for a key, with no saver to end: it makes a keyboard of its own each time, and
+# that time is part of every key-to-gone on sway.
+WTYPE=()
+for ((run = 1; run <= 5; run++)); do
+  key=$(now_ns)
+  press_key Shift_L
+  WTYPE+=("$(calc "($(now_ns) - $key) / 1e6")")
 done
 
 row() {
@@ -110,6 +124,9 @@ row() {
     "$(worst "${gnome[@]}")" "$(median "${sway[@]}")" "$(worst "${sway[@]}")"
 }
 printf '%-44s %30s  %30s\n' "median of $RUNS runs" "GNOME" "sway"
+echo "load average before and after: $LOAD_BEFORE, $(cut -d ' ' -f 1-3 /proc/loadavg)"
 row "idle delay's end to the command's start" IDLE
 row "command's start to the first frame" FRAME
 row "key to the saver gone" KEY
+printf '%-44s %30s  %9s ms\n' "  of which the key's own sending, median" "(a D-Bus call)" \
+  "$(median "${WTYPE[@]}")"
