@@ -13,8 +13,9 @@ KIV_RUN_LIMIT=5
 E2E_TMP=$(mktemp -d)
 export XDG_CONFIG_HOME="$E2E_TMP/config"
 export XDG_RUNTIME_DIR="$E2E_TMP/runtime"
-# The X11 saver is under test here, also where the tests run inside a Wayland session.
-unset WAYLAND_DISPLAY WAYLAND_SOCKET KIVSAVER_BACKEND
+# The X11 saver is under test here, also where the tests run inside a Wayland session (a GNOME
+# one too, in which the saver leaves the screen to GNOME Shell's extension).
+unset WAYLAND_DISPLAY WAYLAND_SOCKET KIVSAVER_BACKEND XDG_CURRENT_DESKTOP
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 SETTINGS="$XDG_CONFIG_HOME/KivR100/settings.ini"

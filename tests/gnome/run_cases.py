@@ -302,6 +302,25 @@ def screen_locked(gnome, remote):
            "the saver started while the screen was locked")
 
 
+def started_from_a_terminal(gnome, remote):
+    # `kivsaver /s` typed in the session, where only the X11 saver through XWayland could run,
+    # which GNOME Shell does not give every key: one line, status 1, nothing drawn.
+    logger = gs.KeyLogger(gnome)
+    warm_up(gnome, remote, logger)
+    saver = gnome.spawn(["kivsaver", "/s"], stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                        x11=True)
+    output = saver.communicate(timeout=gs.STATE_LIMIT)[0].decode().splitlines()
+    expect(saver.returncode == 1 and len(output) == 1,
+           f"status {saver.returncode}, output {output}")
+    expect("kivsaver extension" in output[0], f"the line does not name the way: {output[0]}")
+    print(f"    {output[0]}")
+    expect(not covered(gnome), "something covers the screen")
+    # The extension's saver, asked for as the line says, starts.
+    start_and_cover(gnome)
+    remote.key("space")
+    expect_end(gnome, "a key after the start asked for")
+
+
 def compositor_gone(gnome, remote):
     # The saver as the extension runs it, started here so that its status and words are seen.
     env = dict(gnome.env, WAYLAND_DISPLAY=gnome.wayland_display, KIVSAVER_BACKEND="gnome-shell")
@@ -342,6 +361,7 @@ CASES = [
     Case("idle-inhibitor", inhibitor),
     Case("second-start", second_start),
     Case("screen-locked", screen_locked),
+    Case("started-from-a-terminal", started_from_a_terminal),
     Case("compositor-gone", compositor_gone),
 ]
 

@@ -15,6 +15,7 @@ struct DisplayEnvironment {
   std::optional<std::string> forced;  // KIVSAVER_BACKEND, unless it is unset or empty
   bool wayland_named = false;         // WAYLAND_DISPLAY or WAYLAND_SOCKET is set
   bool x11_named = false;             // DISPLAY is set
+  bool gnome_session = false;         // XDG_CURRENT_DESKTOP lists GNOME
 };
 
 DisplayEnvironment ReadDisplayEnvironment();
