@@ -20,7 +20,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
                                 "gnome"))
 import gnome_session as gs  # noqa: E402
 
-gs.become_shell_user(sys.argv[1:3], 1)
+gs.become_shell_user(sys.argv[1], sys.argv[2])
 
 DELAY_S = 1
 DRAW_S = 2  # how long each run draws before its key

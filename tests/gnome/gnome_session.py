@@ -37,23 +37,44 @@ class Failure(Exception):
     pass
 
 
-def become_shell_user(paths, skip_status):
-    """Run as root, runs this program again as the throwaway user nobody, who then runs
-    everything of the shell; ends with `skip_status`, saying why, when nobody cannot reach
-    `paths`. Run as another user, does nothing: that user runs the shell."""
-    nobody = 65534
+def become_shell_user(saver_folder, extension):
+    """Run as root, runs this program again, with its arguments, as the throwaway user nobody,
+    who then runs everything of the shell, and ends with its status. Nobody may not reach the
+    checkout (a home folder of root's, say), so it runs on copies of what it reads: this folder's
+    scripts, the kivsaver of `saver_folder` and the extension's folder, whose places take those
+    of the arguments. Run as another user, does nothing: that user runs the shell."""
     if os.getuid() != 0:
         return
-    for path in paths:
-        probe = ["setpriv", f"--reuid={nobody}", f"--regid={nobody}", "--clear-groups", "test",
-                 "-r", path, "-a", "-x", path]
-        if subprocess.run(probe).returncode != 0:
-            print(f"SKIP: {path} cannot be reached by the user nobody, who runs the shell")
-            sys.exit(skip_status)
-    os.execvp("setpriv", ["setpriv", f"--reuid={nobody}", f"--regid={nobody}", "--clear-groups",
-                          "env", "-i", "PATH=/usr/bin:/bin", "HOME=/nonexistent",
-                          "/usr/bin/python3"] + [os.path.abspath(a) if os.path.exists(a) else a
-                                                 for a in sys.argv])
+    nobody = 65534
+    copies = tempfile.mkdtemp(prefix="kivsaver-gnome-copies-")
+    try:
+        os.chmod(copies, 0o755)
+        # tests/gnome, and the folder of the program beside tests, as in the checkout.
+        ours = os.path.dirname(os.path.abspath(__file__))
+        here = os.path.dirname(os.path.abspath(sys.argv[0]))
+        shutil.copytree(ours, os.path.join(copies, "tests", "gnome"))
+        scripts = os.path.join(copies, os.path.relpath(here, os.path.join(ours, "..", "..")))
+        if not os.path.isdir(scripts):
+            shutil.copytree(here, scripts)
+        os.mkdir(os.path.join(copies, "saver"))
+        shutil.copy(os.path.join(saver_folder, "kivsaver"), os.path.join(copies, "saver"))
+        shutil.copytree(extension, os.path.join(copies, "extension"))
+        for place, folders, files in os.walk(copies):
+            for name in folders:
+                os.chmod(os.path.join(place, name), 0o755)
+            for name in files:
+                path = os.path.join(place, name)
+                os.chmod(path, 0o755 if os.access(path, os.X_OK) else 0o644)
+        arguments = [os.path.join(copies, "saver") if a == saver_folder else
+                     os.path.join(copies, "extension") if a == extension else a
+                     for a in sys.argv[1:]]
+        status = subprocess.run(
+            ["setpriv", f"--reuid={nobody}", f"--regid={nobody}", "--clear-groups", "env", "-i",
+             "PATH=/usr/bin:/bin", "HOME=/nonexistent", "/usr/bin/python3",
+             os.path.join(scripts, os.path.basename(sys.argv[0]))] + arguments).returncode
+    finally:
+        shutil.rmtree(copies, ignore_errors=True)
+    sys.exit(status)
 
 
 def wait_for(what, check, limit=STATE_LIMIT, step=0.05, context=None):

@@ -45,7 +45,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import gnome_session as gs  # noqa: E402
 
 if not DEBIAN13:
-    gs.become_shell_user(sys.argv[1:3], SKIP)
+    gs.become_shell_user(sys.argv[1], sys.argv[2])
 from gi.repository import GLib  # noqa: E402
 
 # The saver draws pen OR NOT screen on white, so that the shell's dark top bar and the
