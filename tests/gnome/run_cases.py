@@ -147,9 +147,11 @@ def key_reaches_nobody(gnome, remote, logger, key="space"):
     time.sleep(SETTLE)
     leaked = logger.keys()[len(before):]
     expect(not leaked, f"the key that ended the saver reached the application: {leaked}")
-    remote.key("a")
-    gs.wait_for("the application did not get the keyboard back",
-                lambda: len(logger.keys()) > len(before))
+    # As at the start, the keyboard's focus may come back with a key only.
+    def typed():
+        remote.key("a")
+        return len(logger.keys()) > len(before)
+    gs.wait_for("the application did not get the keyboard back", typed, step=0.5)
 
 
 # The cases. Each gets a fresh shell, a RemoteDesktop session (a keyboard and a pointer that
