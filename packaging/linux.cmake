@@ -13,6 +13,45 @@ foreach(size 16 24 32 48 64 128 256)
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME kivsaver.png)
 endforeach()
 
+# GNOME Shell's extension, made for both generations of the shell's extensions (43 and 44 load
+# scripts, 45 and later modules) in gnome-extension/GENERATION/kivsaver@kivsaver of the build.
+set(gnome_source ${CMAKE_CURRENT_SOURCE_DIR}/gnome)
+file(GLOB gnome_sources CONFIGURE_DEPENDS ${gnome_source}/*.js ${gnome_source}/kivsaver@kivsaver/*
+  ${gnome_source}/kivsaver@kivsaver/schemas/*)
+set(gnome_made "")
+foreach(generation 43 45)
+  set(made ${CMAKE_BINARY_DIR}/gnome-extension/${generation}/kivsaver@kivsaver)
+  add_custom_command(OUTPUT ${made}/extension.js
+    COMMAND ${CMAKE_COMMAND} -DSOURCE=${gnome_source}/kivsaver@kivsaver -DOUTPUT=${made}
+      -DGENERATION=${generation} -P ${gnome_source}/make_extension.cmake
+    DEPENDS ${gnome_sources} ${gnome_source}/make_extension.cmake VERBATIM)
+  list(APPEND gnome_made ${made}/extension.js)
+endforeach()
+add_custom_target(kiv_gnome_extension ALL DEPENDS ${gnome_made})
+
+# The package brings the generation of the GNOME Shell it is built beside (Debian 12: 43), for
+# every user of the machine: the shell finds it in its folder of extensions, and its settings'
+# schema where GLib compiles the installed ones (Debian's package triggers do that on install;
+# `glib-compile-schemas` after a plain install).
+set(KIV_GNOME_SHELL_GENERATION "" CACHE STRING
+  "GNOME Shell extensions' generation to install: 43 (GNOME 43, 44) or 45 (45 and later)")
+set(gnome_generation ${KIV_GNOME_SHELL_GENERATION})
+if(NOT gnome_generation)
+  set(gnome_generation 43)
+  find_program(kiv_gnome_shell gnome-shell)
+  if(kiv_gnome_shell)
+    execute_process(COMMAND ${kiv_gnome_shell} --version OUTPUT_VARIABLE gnome_version)
+    if(gnome_version MATCHES "GNOME Shell ([0-9]+)" AND CMAKE_MATCH_1 GREATER_EQUAL 45)
+      set(gnome_generation 45)
+    endif()
+  endif()
+endif()
+install(DIRECTORY ${CMAKE_BINARY_DIR}/gnome-extension/${gnome_generation}/kivsaver@kivsaver
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/gnome-shell/extensions PATTERN schemas EXCLUDE)
+install(FILES
+  ${gnome_source}/kivsaver@kivsaver/schemas/org.gnome.shell.extensions.kivsaver.gschema.xml
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/glib-2.0/schemas)
+
 # XScreenSaver puts its savers in libexec/xscreensaver: a relative link there to the program
 # holds under any prefix.
 set(kiv_saver_dir ${CMAKE_INSTALL_LIBEXECDIR}/xscreensaver)
@@ -76,8 +115,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION x11)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "the kivsaver authors <kivsaver@example.org>")
-# The hosts that start the saver: XScreenSaver or xsecurelock on X11, swayidle on Wayland.
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xscreensaver | xsecurelock, swayidle")
+# The hosts that start the saver: XScreenSaver or xsecurelock on X11, swayidle on Wayland, GNOME
+# Shell through the extension the package brings.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xscreensaver | xsecurelock, swayidle, gnome-shell")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 "kivsaver fills the screen with an endless run of coloured figures:
 two-frequency curves drawn in smoothly cycling colours, each shrinking from

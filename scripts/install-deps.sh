@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building, running and testing kivsaver need: the Linux
 # build (X11 and Wayland), the mingw-w64 cross compilers for Windows, Wine to test the Windows
-# build, the X saver hosts and the Wayland compositors and idle daemon that start kivsaver, the
-# Debian packaging tools, and debootstrap, which makes the Debian 13 root of
+# build, the X saver hosts and the Wayland compositors and idle daemon that start kivsaver, GNOME
+# Shell with what the tests drive it through (D-Bus from Python, Xwayland for an X11 application),
+# the Debian packaging tools, and debootstrap, which makes the Debian 13 root of
 # scripts/setup-debian13-root.sh. The layer-shell protocol's description comes with Debian's Rust
 # wayland-protocols sources, the one package of the release that carries it. xss-lock needs
 # logind, which the tests stand in for on a private bus (D-Bus's daemon and Python bindings); the
@@ -20,6 +21,7 @@ packages=(
   groff-base binutils mandoc
   sway swayidle grim wtype weston debootstrap plasma-wayland-protocols
   libxss-dev xautolock xss-lock dbus-daemon python3-dbus python3-gi mate-screensaver swaylock
+  gnome-shell mutter xwayland dbus gir1.2-glib-2.0 gir1.2-gdkpixbuf-2.0 libglib2.0-bin
 )
 
 missing=()

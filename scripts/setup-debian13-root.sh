@@ -21,7 +21,7 @@ kwin_copy=/usr/local/lib/kivsaver/kwin_wayland
 packages=(
   sway swayidle swaylock labwc swaybg wlr-randr grim wtype kwin-wayland weston xwayland
   gnome-shell mutter dbus libglib2.0-bin xfce4-screensaver
-  xvfb xauth xdotool lintian
+  xvfb xauth xdotool x11-utils lintian
   build-essential cmake pkg-config libx11-dev libgtk-3-dev libwayland-dev wayland-protocols
   librust-wayland-protocols-wlr-dev googletest libgtest-dev libgmock-dev
 )

@@ -22,8 +22,9 @@ export XDG_RUNTIME_DIR="$E2E_TMP/runtime"
 # messages they compare are the untranslated ones. A user's own locale, or none, as in a fresh
 # login, must change neither.
 export LC_ALL=C.UTF-8
-# The X11 saver is under test here, also where the tests run inside a Wayland session.
-unset WAYLAND_DISPLAY WAYLAND_SOCKET KIVSAVER_BACKEND
+# The X11 saver is under test here, also where the tests run inside a Wayland session (a GNOME
+# one too, in which the saver leaves the screen to GNOME Shell's extension).
+unset WAYLAND_DISPLAY WAYLAND_SOCKET KIVSAVER_BACKEND XDG_CURRENT_DESKTOP
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 SETTINGS="$XDG_CONFIG_HOME/KivR100/settings.ini"

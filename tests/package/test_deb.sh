@@ -21,7 +21,7 @@ make_package
 TMPDIR=$E2E_TMP lintian -I --pedantic --no-tag-display-limit "$deb" >"$E2E_TMP/lintian" 2>&1 || true
 ! grep -E '^[EW]: ' "$E2E_TMP/lintian" || fail "lintian reports errors or warnings"
 ! grep -E '^.: kivsaver: hardening-' "$E2E_TMP/lintian" || fail "lintian misses some hardening"
-[ "$(dpkg-deb -f "$deb" Suggests)" = 'xscreensaver | xsecurelock, swayidle' ] ||
+[ "$(dpkg-deb -f "$deb" Suggests)" = 'xscreensaver | xsecurelock, swayidle, gnome-shell' ] ||
   fail "Suggests: is $(dpkg-deb -f "$deb" Suggests)"
 [[ $(dpkg-deb -f "$deb" Depends) == *libx11-6* ]] || fail "Depends: has no Xlib"
 
@@ -34,9 +34,14 @@ for path in /usr/bin/kivsaver /usr/bin/kivsaver-add-to-xscreensaver \
   /usr/libexec/kivsaver/kivsaver-dialog.so /usr/share/xscreensaver/config/kivsaver.xml \
   /usr/share/applications/kivsaver.desktop /usr/share/applications/screensavers/kivsaver.desktop \
   /usr/share/icons/hicolor/48x48/apps/kivsaver.png \
-  /usr/share/man/man1/kivsaver.1.gz /usr/share/doc/kivsaver/copyright; do
+  /usr/share/man/man1/kivsaver.1.gz /usr/share/doc/kivsaver/copyright \
+  /usr/share/gnome-shell/extensions/kivsaver@kivsaver/metadata.json \
+  /usr/share/gnome-shell/extensions/kivsaver@kivsaver/extension.js; do
   [ -f "$path" ] || fail "$path is not installed"
 done
+# GLib's trigger has compiled the extension's settings schema with the installed ones.
+[ "$(gsettings get org.gnome.shell.extensions.kivsaver idle-delay)" = "uint32 180" ] ||
+  fail "the extension's settings schema is not compiled"
 [ "$(readlink -f /usr/libexec/xscreensaver/kivsaver)" = /usr/bin/kivsaver ] ||
   fail "/usr/libexec/xscreensaver/kivsaver does not lead to the program"
 grep -qx 'Exec=/usr/libexec/xscreensaver/kivsaver --root' \

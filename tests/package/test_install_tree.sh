@@ -19,6 +19,13 @@ $(for size in 128 16 24 256 32 48 64; do echo "./share/icons/hicolor/${size}x$si
 ./share/applications/screensavers/kivsaver.desktop
 ./share/doc/kivsaver/changelog.gz
 ./share/doc/kivsaver/copyright
+./share/glib-2.0/schemas/org.gnome.shell.extensions.kivsaver.gschema.xml
+./share/gnome-shell/extensions/kivsaver@kivsaver/extension.js
+./share/gnome-shell/extensions/kivsaver@kivsaver/idleStarter.js
+./share/gnome-shell/extensions/kivsaver@kivsaver/metadata.json
+./share/gnome-shell/extensions/kivsaver@kivsaver/saverControl.js
+./share/gnome-shell/extensions/kivsaver@kivsaver/saverRun.js
+./share/gnome-shell/extensions/kivsaver@kivsaver/saverService.js
 ./share/man/man1/kivsaver-add-to-xscreensaver.1.gz
 ./share/man/man1/kivsaver.1.gz
 ./share/xscreensaver/config/kivsaver.xml"
@@ -41,6 +48,19 @@ for program in "$prefix/bin/kivsaver" "$prefix/libexec/xscreensaver/kivsaver"; d
     "kivsaver: cannot show the settings dialog: DISPLAY is not set." ] ||
     fail "$program /c found no module: $(cat "$E2E_TMP/stderr")"
 done
+
+# GNOME Shell's extension: metadata the shell reads, for the versions it was made for, and a
+# schema that compiles.
+python3 -c '
+import json, sys
+meta = json.load(open(sys.argv[1]))
+assert meta["uuid"] == "kivsaver@kivsaver", meta
+assert meta["shell-version"] in (["43", "44"], ["45", "46", "47", "48"]), meta
+assert meta["settings-schema"] == "org.gnome.shell.extensions.kivsaver", meta
+' "$prefix/share/gnome-shell/extensions/kivsaver@kivsaver/metadata.json" ||
+  fail "the extension's metadata is not what GNOME Shell needs"
+glib-compile-schemas --strict --dry-run "$prefix/share/glib-2.0/schemas" ||
+  fail "the extension's settings schema does not compile"
 
 desktop-file-validate "$prefix/share/applications/kivsaver.desktop" ||
   fail "the menu entry is not valid"

@@ -32,7 +32,7 @@ const Case kCases[] = {
     {"a layer-shell compositor", std::nullopt, true, true, Offer::kLayerShell, kWayland, "", true},
     {"a layer-shell compositor without X", std::nullopt, true, false, Offer::kLayerShell, kWayland,
      "", true},
-    {"GNOME: no layer shell, XWayland", std::nullopt, true, true, Offer::kNoLayerShell, kX11, "",
+    {"no layer shell (Weston), XWayland", std::nullopt, true, true, Offer::kNoLayerShell, kX11, "",
      true},
     {"a named compositor that is not there, X", std::nullopt, true, true, Offer::kUnreachable, kX11,
      "", true},
@@ -58,6 +58,9 @@ const Case kCases[] = {
     {"forced X11 on a layer-shell compositor", "x11", true, true, Offer::kLayerShell, kX11, "",
      false},
     {"forced X11 without DISPLAY", "x11", true, false, Offer::kLayerShell, kX11, "", false},
+    // GNOME Shell's extension: its own compositor, reached later with the input it passes on.
+    {"GNOME Shell's extension", "gnome-shell", true, true, Offer::kNoLayerShell,
+     DisplaySystem::kGnomeShell, "", false},
     // Anything else names no display, whatever the session has.
     {"a display system in capitals", "Wayland", true, true, Offer::kLayerShell, std::nullopt,
      "KIVSAVER_BACKEND is \"Wayland\", which names no display; it may be \"wayland\" or \"x11\".",
@@ -70,7 +73,7 @@ const Case kCases[] = {
 
 TEST(DisplayChoiceTest, ChoosesTheDisplayOrSaysWhyThereIsNone) {
   for (const Case& c : kCases) {
-    const DisplayEnvironment environment{c.forced, c.wayland_named, c.x11_named};
+    const DisplayEnvironment environment{c.forced, c.wayland_named, c.x11_named, false};
     int tries = 0;
     const DisplayChoice choice = ChooseDisplay(environment, [&] {
       ++tries;
@@ -88,23 +91,59 @@ TEST(DisplayChoiceTest, ChoosesTheDisplayOrSaysWhyThereIsNone) {
   }
 }
 
+// In a GNOME session the X11 saver would not get every key: GNOME Shell's extension runs the
+// saver, and a start that GNOME Shell did not make says so, unless X11 is forced.
+TEST(DisplayChoiceTest, LeavesGnomeToItsShellsExtension) {
+  struct GnomeCase {
+    const char* label;
+    std::optional<std::string> forced;
+    Offer offer;
+    std::optional<DisplaySystem> system;
+  };
+  const GnomeCase table[] = {
+      {"GNOME's compositor, XWayland", std::nullopt, Offer::kNoLayerShell, std::nullopt},
+      {"forced X11", "x11", Offer::kNoLayerShell, kX11},
+      {"the extension's start", "gnome-shell", Offer::kNoLayerShell, DisplaySystem::kGnomeShell},
+      {"a layer-shell compositor in a session that says GNOME", std::nullopt, Offer::kLayerShell,
+       kWayland},
+      {"no compositor to reach, X", std::nullopt, Offer::kUnreachable, kX11},
+  };
+  for (const GnomeCase& c : table) {
+    const DisplayEnvironment environment{c.forced, true, true, true};
+    const DisplayChoice choice = ChooseDisplay(environment, [&] {
+      return WaylandReach{c.offer, "gone"};
+    });
+    EXPECT_EQ(choice.system, c.system) << c.label;
+    if (!c.system) {
+      EXPECT_TRUE(
+          choice.problem.starts_with("in a GNOME session the saver runs through GNOME "
+                                     "Shell's kivsaver extension"))
+          << c.label << ": " << choice.problem;
+      EXPECT_EQ(choice.problem.find('\n'), std::string::npos) << c.label;
+    }
+  }
+}
+
 TEST(DisplayChoiceTest, ReadsTheSessionFromTheEnvironment) {
   struct Variables {
     const char* backend;
     const char* wayland_display;
     const char* wayland_socket;
     const char* display;
+    const char* desktops;
     DisplayEnvironment expected;
   };
   const Variables table[] = {
-      {nullptr, nullptr, nullptr, nullptr, {std::nullopt, false, false}},
-      {"", "", "", "", {std::nullopt, false, false}},
-      {"x11", "wayland-1", nullptr, ":0", {"x11", true, true}},
-      {"wayland", nullptr, "5", nullptr, {"wayland", true, false}},
-      {"other", "", nullptr, ":1", {"other", false, true}},
+      {nullptr, nullptr, nullptr, nullptr, nullptr, {std::nullopt, false, false, false}},
+      {"", "", "", "", "", {std::nullopt, false, false, false}},
+      {"x11", "wayland-1", nullptr, ":0", "GNOME", {"x11", true, true, true}},
+      {"wayland", nullptr, "5", nullptr, "ubuntu:GNOME", {"wayland", true, false, true}},
+      {"other", "", nullptr, ":1", "GNOME-Flashback:Unity", {"other", false, true, false}},
+      {nullptr, "wayland-0", nullptr, nullptr, "sway", {std::nullopt, true, false, false}},
   };
   // The test's own environment is put back afterwards.
-  const char* const names[] = {"KIVSAVER_BACKEND", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "DISPLAY"};
+  const char* const names[] = {"KIVSAVER_BACKEND", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "DISPLAY",
+                               "XDG_CURRENT_DESKTOP"};
   std::optional<std::string> saved[std::size(names)];
   for (std::size_t i = 0; i < std::size(names); ++i) {
     if (const char* value = std::getenv(names[i])) saved[i] = value;
@@ -121,10 +160,12 @@ TEST(DisplayChoiceTest, ReadsTheSessionFromTheEnvironment) {
     set("WAYLAND_DISPLAY", v.wayland_display);
     set("WAYLAND_SOCKET", v.wayland_socket);
     set("DISPLAY", v.display);
+    set("XDG_CURRENT_DESKTOP", v.desktops);
     const DisplayEnvironment read = ReadDisplayEnvironment();
     EXPECT_EQ(read.forced, v.expected.forced) << (v.backend ? v.backend : "unset");
     EXPECT_EQ(read.wayland_named, v.expected.wayland_named);
     EXPECT_EQ(read.x11_named, v.expected.x11_named);
+    EXPECT_EQ(read.gnome_session, v.expected.gnome_session) << (v.desktops ? v.desktops : "unset");
   }
   for (std::size_t i = 0; i < std::size(names); ++i) {
     set(names[i], saved[i] ? saved[i]->c_str() : nullptr);

@@ -6,13 +6,16 @@
 
 namespace kiv::linux_desktop {
 
-enum class DisplaySystem { kWayland, kX11 };
+// kGnomeShell: windows that GNOME Shell's kivsaver extension keeps on top, with the input it
+// passes on; only that extension asks for it.
+enum class DisplaySystem { kWayland, kX11, kGnomeShell };
 
 // What the session's environment says about the displays the saver could use.
 struct DisplayEnvironment {
   std::optional<std::string> forced;  // KIVSAVER_BACKEND, unless it is unset or empty
   bool wayland_named = false;         // WAYLAND_DISPLAY or WAYLAND_SOCKET is set
   bool x11_named = false;             // DISPLAY is set
+  bool gnome_session = false;         // XDG_CURRENT_DESKTOP lists GNOME
 };
 
 DisplayEnvironment ReadDisplayEnvironment();

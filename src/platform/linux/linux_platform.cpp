@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/gnome/gnome_shell_saver.h"
 #include "platform/linux/display_choice.h"
 #include "platform/linux/settings_dialog_module.h"
 #include "platform/linux/user_folders.h"
@@ -66,6 +67,10 @@ std::unique_ptr<SaverDisplay> LinuxPlatform::OpenSaverDisplay(std::string& probl
     return nullptr;
   }
   if (*choice.system == DisplaySystem::kX11) return x11::OpenX11SaverDisplay(problem);
+  if (*choice.system == DisplaySystem::kGnomeShell) {
+    return gnome::OpenGnomeShellSaver(
+        random_, [this](std::string_view message) { Report(message); }, problem);
+  }
   if (!wayland->CoverOutputs(problem)) return nullptr;
   return wayland;
 }

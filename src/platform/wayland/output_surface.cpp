@@ -131,6 +131,13 @@ void OutputSurface::CreateSurface() {
     wp_fractional_scale_v1_add_listener(fractional_, &scale_listener, this);
   }
 
+  if (context_.window_shell != nullptr) {
+    window_ = std::make_unique<FullscreenToplevel>(
+        context_.window_shell, surface_, output_,
+        [this](std::uint32_t width, std::uint32_t height) { Sized(width, height); },
+        [this] { Close(); });
+    return;
+  }
   layer_ = zwlr_layer_shell_v1_get_layer_surface(context_.layer_shell, surface_, output_,
                                                  ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, "kivsaver");
   static const zwlr_layer_surface_v1_listener listener{.configure = &OutputSurface::Configure,
@@ -153,13 +160,16 @@ void OutputSurface::CreateSurface() {
 void OutputSurface::Configure(void* data, zwlr_layer_surface_v1* layer, std::uint32_t serial,
                               std::uint32_t width, std::uint32_t height) {
   if (data == nullptr) return;
-  auto* self = static_cast<OutputSurface*>(data);
   zwlr_layer_surface_v1_ack_configure(layer, serial);
-  self->configured_ = true;
-  if (width == self->logical_width_ && height == self->logical_height_) return;
-  self->logical_width_ = width;
-  self->logical_height_ = height;
-  self->Fit();
+  static_cast<OutputSurface*>(data)->Sized(width, height);
+}
+
+void OutputSurface::Sized(std::uint32_t width, std::uint32_t height) {
+  configured_ = true;
+  if (width == logical_width_ && height == logical_height_) return;
+  logical_width_ = width;
+  logical_height_ = height;
+  Fit();
 }
 
 void OutputSurface::PreferredScale(void* data, wp_fractional_scale_v1*, std::uint32_t scale) {
@@ -314,16 +324,19 @@ void OutputSurface::Close() {
   // Events already queued may name the surface (a keyboard's or a pointer's leave do): it goes
   // once they are dispatched, its role and helpers first and its pictures once no surface
   // shows them any more, and hears nothing more meanwhile.
-  wl_proxy_set_user_data(reinterpret_cast<wl_proxy*>(layer_), nullptr);
+  if (layer_ != nullptr) wl_proxy_set_user_data(reinterpret_cast<wl_proxy*>(layer_), nullptr);
   if (fractional_ != nullptr) {
     wl_proxy_set_user_data(reinterpret_cast<wl_proxy*>(fractional_), nullptr);
   }
+  if (window_ != nullptr) window_->Detach();
   context_.retire([fractional = fractional_, viewport = viewport_, layer = layer_,
+                   window = std::shared_ptr<FullscreenToplevel>(std::move(window_)),
                    surface = surface_,
-                   buffers = std::make_shared<decltype(buffers_)>(std::move(buffers_))] {
+                   buffers = std::make_shared<decltype(buffers_)>(std::move(buffers_))]() mutable {
     if (fractional != nullptr) wp_fractional_scale_v1_destroy(fractional);
     if (viewport != nullptr) wp_viewport_destroy(viewport);
-    zwlr_layer_surface_v1_destroy(layer);
+    window.reset();
+    if (layer != nullptr) zwlr_layer_surface_v1_destroy(layer);
     wl_surface_destroy(surface);
     buffers->clear();
   });

@@ -12,6 +12,7 @@
 #include "fractional-scale-v1-client-protocol.h"
 #include "platform/canvas.h"
 #include "platform/random_source.h"
+#include "platform/wayland/fullscreen_toplevel.h"
 #include "platform/wayland/layer_shell_protocol.h"
 #include "platform/wayland/shm_buffer.h"
 #include "raster/pixel_canvas.h"
@@ -30,6 +31,8 @@ struct OutputContext {
   // compositor offers it; nothing otherwise.
   wp_viewporter* viewporter = nullptr;
   wp_fractional_scale_manager_v1* fractional_scale = nullptr;
+  // Without the layer shell: a fullscreen window on each output, which the shell keeps on top.
+  xdg_wm_base* window_shell = nullptr;
   // The one canvas all pictures are drawn with, pointed at the picture being drawn, and the
   // saver's surface that draws the figures through it.
   raster::PixelCanvas* pixels = nullptr;
@@ -96,6 +99,8 @@ class OutputSurface {
   void CreateSurface();
   // The picture's width and height in pixels for the output as it is now.
   std::pair<std::int64_t, std::int64_t> PictureSize() const;
+  // Takes the surface's logical size from its role, and sizes the picture for it.
+  void Sized(std::uint32_t width, std::uint32_t height);
   // Sizes the picture for the output as it is now: a new size starts the figures again and is
   // shown at once.
   void Fit();
@@ -123,6 +128,7 @@ class OutputSurface {
 
   wl_surface* surface_ = nullptr;
   zwlr_layer_surface_v1* layer_ = nullptr;
+  std::unique_ptr<FullscreenToplevel> window_;
   wl_callback* frame_ = nullptr;
   wp_viewport* viewport_ = nullptr;
   wp_fractional_scale_v1* fractional_ = nullptr;

@@ -15,6 +15,7 @@
 #include "platform/linux/desktop_defaults.h"
 #include "platform/linux/worker_threads.h"
 #include "platform/wayland/client_log.h"
+#include "platform/wayland/fullscreen_toplevel.h"
 #include "platform/wayland/layer_shell_protocol.h"
 #include "platform/wayland/output_surface.h"
 #include "platform/wayland/release_proxy.h"
@@ -22,6 +23,7 @@
 #include "raster/pixel_canvas.h"
 #include "settings/quoted.h"
 #include "xdg-output-unstable-v1-client-protocol.h"
+#include "xdg-shell-client-protocol.h"
 
 namespace kiv::wayland {
 namespace {
@@ -36,6 +38,7 @@ constexpr std::uint32_t kLayoutVersion = 3;
 constexpr std::uint32_t kOutputVersion = 4;
 constexpr std::uint32_t kSeatVersion = 5;
 constexpr std::uint32_t kLayerShellDestroyVersion = 3;
+constexpr std::uint32_t kWindowShellVersion = 5;
 
 // Round trips to wait for the outputs' sizes: the surfaces made as the outputs are bound have
 // them after the first; more would only show a compositor that never answers.
@@ -54,12 +57,13 @@ std::string CompositorNamed() {
 class Connection final : public WaylandSaverDisplay, public SaverSurface, public InputSink {
  public:
   Connection(wl_display* display, std::string compositor_name, RandomSource& random,
-             std::function<void(std::string_view)> report)
+             std::function<void(std::string_view)> report, std::unique_ptr<ShellInput> shell_input)
       : display_(display),
         compositor_name_(std::move(compositor_name)),
         pixels_(linux_desktop::kDefaultBackground, &workers_),
         random_(random),
-        report_(std::move(report)) {}
+        report_(std::move(report)),
+        shell_input_(std::move(shell_input)) {}
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
   ~Connection() override;
@@ -109,6 +113,12 @@ class Connection final : public WaylandSaverDisplay, public SaverSurface, public
   OutputContext ContextForOutputs();
   bool AwaitingSizes() const;
   bool ReadEvents(int timeout_ms);
+  // The saver's surfaces can be made: by the layer shell, or as windows that the shell keeps on
+  // top when it passes on the input.
+  bool CanCover() const {
+    return shell_input_ ? window_shell_ != nullptr : layer_shell_ != nullptr;
+  }
+  void TakeShellInput();
   // Why the connection broke, without a full stop.
   std::string Lost() const;
   // Input counts from the start of the events' run to the first event that ends it.
@@ -126,6 +136,7 @@ class Connection final : public WaylandSaverDisplay, public SaverSurface, public
   zxdg_output_manager_v1* layout_ = nullptr;
   wp_viewporter* viewporter_ = nullptr;
   wp_fractional_scale_manager_v1* fractional_scale_ = nullptr;
+  xdg_wm_base* window_shell_ = nullptr;
   // Outputs announced before all of the compositor's first globals were known: their surfaces
   // are made with whatever it offers.
   std::vector<std::pair<std::uint32_t, std::uint32_t>> waiting_outputs_;
@@ -145,6 +156,7 @@ class Connection final : public WaylandSaverDisplay, public SaverSurface, public
   raster::PixelCanvas pixels_;
   RandomSource& random_;
   std::function<void(std::string_view)> report_;
+  std::unique_ptr<ShellInput> shell_input_;
   ScreenMetrics screen_;
   bool cursor_visible_ = true;
   bool shown_ = false;
@@ -164,6 +176,7 @@ Connection::~Connection() {
   if (layout_ != nullptr) zxdg_output_manager_v1_destroy(layout_);
   if (fractional_scale_ != nullptr) wp_fractional_scale_manager_v1_destroy(fractional_scale_);
   if (viewporter_ != nullptr) wp_viewporter_destroy(viewporter_);
+  if (window_shell_ != nullptr) xdg_wm_base_destroy(window_shell_);
   if (layer_shell_ != nullptr) {
     ReleaseProxy(layer_shell_, kLayerShellDestroyVersion, &zwlr_layer_shell_v1_destroy);
   }
@@ -179,7 +192,10 @@ WaylandReach Connection::Reach() {
   registry_ = wl_display_get_registry(display_);
   wl_registry_add_listener(registry_, &listener, this);
   if (wl_display_roundtrip(display_) < 0) return {Offer::kUnreachable, Lost()};
-  if (layer_shell_ == nullptr) return {Offer::kNoLayerShell, {}};
+  if (shell_input_ && window_shell_ == nullptr) {
+    return {Offer::kUnreachable, compositor_name_ + " offers no windows (xdg_wm_base)"};
+  }
+  if (!CanCover()) return {Offer::kNoLayerShell, {}};
   if (compositor_ == nullptr || shm_ == nullptr) {
     return {Offer::kUnreachable,
             compositor_name_ + " offers no surfaces in shared memory (wl_compositor, wl_shm)"};
@@ -214,6 +230,11 @@ void Connection::Global(void* data, wl_registry* registry, std::uint32_t name,
              self->fractional_scale_ == nullptr) {
     self->fractional_scale_ = static_cast<wp_fractional_scale_manager_v1*>(
         bind(&wp_fractional_scale_manager_v1_interface, 1));
+  } else if (kind == xdg_wm_base_interface.name && self->shell_input_ &&
+             self->window_shell_ == nullptr) {
+    self->window_shell_ =
+        static_cast<xdg_wm_base*>(bind(&xdg_wm_base_interface, kWindowShellVersion));
+    AnswerPings(self->window_shell_);
   } else if (kind == wl_output_interface.name) {
     self->OutputsChanged();
     if (self->globals_known_) {
@@ -221,7 +242,7 @@ void Connection::Global(void* data, wl_registry* registry, std::uint32_t name,
     } else {
       self->waiting_outputs_.emplace_back(name, version);
     }
-  } else if (kind == wl_seat_interface.name) {
+  } else if (kind == wl_seat_interface.name && !self->shell_input_) {
     auto* seat = static_cast<wl_seat*>(bind(&wl_seat_interface, kSeatVersion));
     self->seats_.push_back(std::make_unique<SeatInput>(*self, name, seat));
   }
@@ -257,7 +278,8 @@ OutputContext Connection::ContextForOutputs() {
   OutputContext context;
   context.compositor = compositor_;
   context.shm = shm_;
-  context.layer_shell = layer_shell_;
+  context.layer_shell = shell_input_ ? nullptr : layer_shell_;
+  context.window_shell = shell_input_ ? window_shell_ : nullptr;
   context.viewporter = viewporter_;
   context.fractional_scale = fractional_scale_;
   context.pixels = &pixels_;
@@ -401,6 +423,14 @@ int Connection::RunEvents(SaverWindow& window) {
   }
 }
 
+void Connection::TakeShellInput() {
+  std::string problem;
+  const std::optional<int> status = shell_input_->Take(*window_, problem);
+  if (!status) return;
+  if (!problem.empty()) report_(problem);
+  End(*status);
+}
+
 bool Connection::ReadEvents(int timeout_ms) {
   // Events already queued are dispatched before the saver waits for more.
   if (wl_display_prepare_read(display_) != 0) return true;
@@ -412,13 +442,21 @@ bool Connection::ReadEvents(int timeout_ms) {
     pollfd writable{wl_display_get_fd(display_), POLLOUT, 0};
     poll(&writable, 1, -1);
   }
-  pollfd readable{wl_display_get_fd(display_), POLLIN, 0};
-  const int ready = poll(&readable, 1, timeout_ms);
+  pollfd readable[2] = {{wl_display_get_fd(display_), POLLIN, 0},
+                        {shell_input_ ? shell_input_->Fd() : -1, POLLIN, 0}};
+  const int ready = poll(readable, 2, timeout_ms);
   if (ready <= 0) {
     wl_display_cancel_read(display_);
     return ready == 0 || errno == EINTR;
   }
-  return wl_display_read_events(display_) == 0;
+  // The shell's input after the compositor's events are read, which the saver does not wait on.
+  if (readable[0].revents == 0) {
+    wl_display_cancel_read(display_);
+  } else if (wl_display_read_events(display_) != 0) {
+    return false;
+  }
+  if (readable[1].revents != 0 && Listening()) TakeShellInput();
+  return true;
 }
 
 std::string Connection::Lost() const {
@@ -435,7 +473,8 @@ std::string Connection::Lost() const {
 }  // namespace
 
 std::unique_ptr<WaylandSaverDisplay> ConnectWaylandSaver(
-    RandomSource& random, std::function<void(std::string_view)> report, WaylandReach& reach) {
+    RandomSource& random, std::function<void(std::string_view)> report, WaylandReach& reach,
+    std::unique_ptr<ShellInput> shell_input) {
   TakeClientLog();
   std::string compositor_name = CompositorNamed();
   wl_display* const display = wl_display_connect(nullptr);
@@ -446,8 +485,8 @@ std::unique_ptr<WaylandSaverDisplay> ConnectWaylandSaver(
                                       (complaint.empty() ? std::strerror(error) : complaint)};
     return nullptr;
   }
-  auto connection =
-      std::make_unique<Connection>(display, std::move(compositor_name), random, std::move(report));
+  auto connection = std::make_unique<Connection>(display, std::move(compositor_name), random,
+                                                 std::move(report), std::move(shell_input));
   reach = connection->Reach();
   if (reach.offer != Offer::kLayerShell) return nullptr;
   return connection;
