@@ -25,7 +25,7 @@ for round in first second; do
     done
   done
   [ -n "$saver" ] || fail "$round time: xautolock started no saver: $(cat "$E2E_TMP/xautolock.log")"
-  wait_colours 50 10 >/dev/null
+  wait_colours 50 >/dev/null
   xdotool key a
   wait_gone "$saver" 5
 done

@@ -51,7 +51,7 @@ for round in first second; do
   done
   [ -n "$saver" ] || fail "$round idle period: xss-lock started no saver: $(cat "$E2E_TMP/xss-lock.log")"
   [ "$("$SERVER_SAVER_STATE")" = on ] || fail "$round idle period: the server's saver is not on"
-  wait_colours 50 10 >/dev/null
+  wait_colours 50 >/dev/null
   xdotool key a
   wait_gone "$saver" 5
 done

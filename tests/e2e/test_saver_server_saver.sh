@@ -57,7 +57,7 @@ for ending in mouse SIGTERM SIGKILL; do
     mouse) xdotool mousemove 300 300 ;;
     *) kill -s "$ending" "$KIV_PID" ;;
   esac
-  [ "$(wait_exit "$KIV_PID" 10)" != running ] || fail "$ending did not end the saver"
+  [ "$(wait_exit "$KIV_PID")" != running ] || fail "$ending did not end the saver"
   wait_server_saver on 30
 done
 echo "PASS: $colours colours at 5 s"
