@@ -22,7 +22,7 @@ packages=(
   sway swayidle swaylock labwc swaybg wlr-randr grim wtype kwin-wayland weston xwayland
   gnome-shell mutter dbus libglib2.0-bin xfce4-screensaver
   xvfb xauth xdotool x11-utils lintian
-  build-essential cmake pkg-config libx11-dev libgtk-3-dev libwayland-dev wayland-protocols
+  build-essential cmake pkg-config libx11-dev libxss-dev libgtk-3-dev libwayland-dev wayland-protocols
   librust-wayland-protocols-wlr-dev googletest libgtest-dev libgmock-dev
 )
 apt_options=(-q -o DPkg::Lock::Timeout=600)
