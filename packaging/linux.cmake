@@ -73,7 +73,16 @@ install(CODE "
   set(kiv_theme
     \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications/screensavers/kivsaver.desktop\")
   message(STATUS \"Installing: \${kiv_theme}\")
-  configure_file(\"${linux_dir}/kivsaver-theme.desktop.in\" \"\${kiv_theme}\" @ONLY)
+  # Its folder and the file get the modes that install gives, not the umask of whoever installs
+  # or packs, nor the mode of the checkout's file.
+  get_filename_component(kiv_theme_dir \"\${kiv_theme}\" DIRECTORY)
+  if(NOT EXISTS \"\${kiv_theme_dir}\")
+    file(MAKE_DIRECTORY \"\${kiv_theme_dir}\")
+    file(CHMOD \"\${kiv_theme_dir}\" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
+      GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+  endif()
+  configure_file(\"${linux_dir}/kivsaver-theme.desktop.in\" \"\${kiv_theme}\" @ONLY
+    NO_SOURCE_PERMISSIONS)
   list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${kiv_theme}\")")
 
 # Manual pages compressed, as Debian wants them and man reads them anywhere.
