@@ -42,7 +42,7 @@ debian13_require() {
 # $2; sets DEBIAN13_PID to its process id once it runs as that user. debian13_wait then waits
 # for its end.
 debian13_start() {
-  local user=$1 log=$2 program=$3 pid_file i
+  local user=$1 log=$2 program=$3 pid_file end=$((SECONDS + E2E_PATIENCE))
   shift 2
   pid_file=$(mktemp -u "$E2E_TMP/debian13.XXXXXX")
   DEBIAN13_STATUS=$pid_file.status
@@ -52,7 +52,7 @@ debian13_start() {
     echo "$status" >"$DEBIAN13_STATUS.new" && mv "$DEBIAN13_STATUS.new" "$DEBIAN13_STATUS"
   ) &
   DEBIAN13_LAUNCHERS+=("$!")
-  for ((i = 0; i < 300; i++)); do
+  while ((SECONDS < end)); do
     DEBIAN13_PID=$(cat "$pid_file" 2>/dev/null || true)
     [ -n "$DEBIAN13_PID" ] && break
     kill -0 "$!" 2>/dev/null || fail "$program did not start in the Debian 13 root: $(cat "$log")"
@@ -62,11 +62,11 @@ debian13_start() {
   DEBIAN13_PIDS+=("$DEBIAN13_PID")
 }
 
-# Waits up to $1 seconds for the end of what debian13_start started last; prints its status, or
-# "running".
+# Waits up to $1 seconds (default E2E_PATIENCE) for the end of what debian13_start started last;
+# prints its status, or "running". Only a check that a program keeps running gives a limit.
 debian13_wait() {
-  local i
-  for ((i = 0; i < $1 * 10; i++)); do
+  local end=$((SECONDS + ${1:-$E2E_PATIENCE}))
+  while ((SECONDS < end)); do
     if [ -s "$DEBIAN13_STATUS" ]; then
       cat "$DEBIAN13_STATUS"
       return 0

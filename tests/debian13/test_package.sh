@@ -48,11 +48,10 @@ start_installed() {
     XDG_CONFIG_HOME="$home/config" PATH=/usr/bin:/bin LANG=C.UTF-8 DISPLAY="$DISPLAY" \
     NO_AT_BRIDGE=1 /usr/bin/kivsaver "$@"
 }
-# Fails unless the installed program ends within 5 seconds with status 0 and silently; $1 says
-# after what.
+# Fails unless the installed program ends with status 0 and silently; $1 says after what.
 expect_clean_end() {
   local status
-  status=$(debian13_wait 5)
+  status=$(debian13_wait)
   [ "$status" = 0 ] || fail "$1: status $status; $(cat "$E2E_TMP/installed.log")"
   [ ! -s "$E2E_TMP/installed.log" ] || fail "$1: printed $(cat "$E2E_TMP/installed.log")"
 }

@@ -16,7 +16,8 @@ E2E_CHILDREN+=("$XAUTOLOCK_PID")
 for round in first second; do
   # xautolock takes the request only once it watches the display, and heeds it at its next tick.
   saver=
-  for ((i = 0; i < 60; i++)); do
+  end=$((SECONDS + E2E_PATIENCE))
+  while ((SECONDS < end)); do
     xautolock -locknow >/dev/null 2>&1 || true
     for ((j = 0; j < 10; j++)); do
       saver=$(hosted_pids)
@@ -27,7 +28,7 @@ for round in first second; do
   [ -n "$saver" ] || fail "$round time: xautolock started no saver: $(cat "$E2E_TMP/xautolock.log")"
   wait_colours 50 >/dev/null
   xdotool key a
-  wait_gone "$saver" 5
+  wait_gone "$saver"
 done
 
 kill "$XAUTOLOCK_PID"

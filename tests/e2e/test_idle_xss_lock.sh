@@ -10,8 +10,8 @@ start_display 1024x768
 
 # Waits up to $2 seconds for a line matching $1 in the file $3.
 wait_line() {
-  local pattern=$1 limit=$2 file=$3 i
-  for ((i = 0; i < limit * 10; i++)); do
+  local pattern=$1 file=$2 end=$((SECONDS + E2E_PATIENCE))
+  while ((SECONDS < end)); do
     grep -qE "$pattern" "$file" 2>/dev/null && return 0
     sleep 0.1
   done
@@ -25,26 +25,27 @@ ln -s "$KIVSAVER" "$E2E_TMP/bin/kivsaver"
 dbus-daemon --session --nofork --address="unix:path=$E2E_TMP/system_bus" --print-address=1 \
   >"$E2E_TMP/bus.address" 2>"$E2E_TMP/bus.log" &
 E2E_CHILDREN+=($!)
-wait_line '^unix:' 10 "$E2E_TMP/bus.address"
+wait_line '^unix:' "$E2E_TMP/bus.address"
 export DBUS_SYSTEM_BUS_ADDRESS
 DBUS_SYSTEM_BUS_ADDRESS=$(head -n 1 "$E2E_TMP/bus.address")
 # Debian's python3, whose modules python3-dbus and python3-gi are.
 /usr/bin/python3 "$(dirname "$0")/stand_in_logind.py" >"$E2E_TMP/logind.log" 2>&1 &
 E2E_CHILDREN+=($!)
-wait_line '^ready$' 10 "$E2E_TMP/logind.log"
+wait_line '^ready$' "$E2E_TMP/logind.log"
 
 xset s 3 0
 PATH="$E2E_TMP/bin:$PATH" xss-lock -- kivsaver /s >"$E2E_TMP/xss-lock.log" 2>&1 &
 XSS_LOCK_PID=$!
 E2E_CHILDREN+=("$XSS_LOCK_PID")
-wait_line '^GetSession' 10 "$E2E_TMP/logind.log"
+wait_line '^GetSession' "$E2E_TMP/logind.log"
 
 saver=
 for round in first second; do
   # The last round's saver may linger for a moment as a child not yet reaped.
   last=$saver
   saver=
-  for ((i = 0; i < 300; i++)); do
+  end=$((SECONDS + E2E_PATIENCE))
+  while ((SECONDS < end)); do
     saver=$(pgrep -P "$XSS_LOCK_PID" -x kivsaver | grep -vx "${last:-none}" || true)
     [ -n "$saver" ] && break
     sleep 0.1
@@ -53,7 +54,7 @@ for round in first second; do
   [ "$("$SERVER_SAVER_STATE")" = on ] || fail "$round idle period: the server's saver is not on"
   wait_colours 50 >/dev/null
   xdotool key a
-  wait_gone "$saver" 5
+  wait_gone "$saver"
 done
 
 kill "$XSS_LOCK_PID"

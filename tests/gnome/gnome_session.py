@@ -29,8 +29,9 @@ SAVER_INTERFACE = "org.kivsaver.Saver1"
 # Evdev key codes, as RemoteDesktop takes them.
 KEY_CODES = {"space": 57, "a": 30, "Escape": 1, "Return": 28, "Shift_L": 42, "Super_L": 125}
 
-# A limit only ends a broken run: every wait below waits for a state, not for a time.
-STATE_LIMIT = 60
+# A limit only ends a broken run: every wait below waits for a state, not for a time. As long as
+# the other end-to-end tests wait (E2E_PATIENCE), long enough for a machine busy with other work.
+STATE_LIMIT = int(os.environ.get("E2E_PATIENCE", 120))
 
 
 class Failure(Exception):

@@ -59,12 +59,12 @@ as_mate_user() {
 
 # Starts a MATE program in the background with its output in the file $1; sets MATE_PID.
 start_mate_program() {
-  local log=$1 i
+  local log=$1 end=$((SECONDS + E2E_PATIENCE))
   shift
   rm -f "$E2E_TMP/mate.pid"
   MATE_PID_FILE="$E2E_TMP/mate.pid" as_mate_user "$@" >"$log" 2>&1 &
   E2E_WATCHERS+=($!)
-  for ((i = 0; i < 100; i++)); do
+  while ((SECONDS < end)); do
     MATE_PID=$(cat "$E2E_TMP/mate.pid" 2>/dev/null || true)
     [ -n "$MATE_PID" ] && break
     sleep 0.1
@@ -82,7 +82,8 @@ mate_cleanup() {
 trap mate_cleanup EXIT
 
 start_mate_program "$E2E_TMP/bus.log" dbus-daemon --session --nofork --address="unix:path=$bus"
-for ((i = 0; i < 100; i++)); do
+end=$((SECONDS + E2E_PATIENCE))
+while ((SECONDS < end)); do
   [ -S "$bus" ] && break
   sleep 0.1
 done
@@ -96,8 +97,8 @@ as_mate_user sh -c 'gsettings set org.mate.screensaver mode single &&
 # theme's command $2 and draws figures in a window of MATE's over the whole screen, or for $3
 # "pane" in a smaller one; sets SAVER_PID.
 expect_theme_saver() {
-  local label=$1 command=$2 where=${3:-screen} window width height colours i
-  SAVER_PID=$(wait_hosted_count 1 30)
+  local label=$1 command=$2 where=${3:-screen} window width height colours end
+  SAVER_PID=$(wait_hosted_count 1)
   [ "$(tr '\0' ' ' <"/proc/$SAVER_PID/cmdline")" = "$command " ] ||
     fail "$label: runs $(tr '\0' ' ' <"/proc/$SAVER_PID/cmdline")"
   window=$(process_env "$SAVER_PID" XSCREENSAVER_WINDOW)
@@ -109,7 +110,8 @@ expect_theme_saver() {
     ((width == 1024 && height == 768)) || fail "$label: draws in a window of ${width}x$height"
   fi
   # The first figure may still be on its way.
-  for ((i = 0; i < 40; i++)); do
+  end=$((SECONDS + E2E_PATIENCE))
+  while ((SECONDS < end)); do
     import -window "$window" "$E2E_TMP/saver.png"
     colours=$(convert "$E2E_TMP/saver.png" -format %k info:)
     [ "$colours" -ge 20 ] && break
@@ -121,16 +123,17 @@ expect_theme_saver() {
 # Listed and previewed: the preferences select the configured theme in their list of themes and
 # preview it in their pane.
 start_mate_program "$E2E_TMP/preferences.log" mate-screensaver-preferences
-preferences=$(wait_window 'Screensaver Preferences' 30)
+preferences=$(wait_window 'Screensaver Preferences')
 expect_theme_saver "the preview" "$SAVERS/kivsaver --root" pane
 xdotool windowfocus --sync "$preferences" key Escape
-wait_gone "$SAVER_PID" 10
+wait_gone "$SAVER_PID"
 
 # Starts the MATE screen saver; sets DAEMON_PID once it answers.
 start_daemon() {
   start_mate_program "$E2E_TMP/mate-screensaver.log" mate-screensaver --no-daemon
   DAEMON_PID=$MATE_PID
-  for ((i = 0; i < 300; i++)); do
+  local end=$((SECONDS + E2E_PATIENCE))
+  while ((SECONDS < end)); do
     as_mate_user mate-screensaver-command --query >/dev/null 2>&1 && return 0
     sleep 0.1
   done
@@ -140,16 +143,17 @@ start_daemon() {
 # Runs the theme full screen, then ends it with a key; MATE passes over input for a moment after
 # it has started a theme.
 activate_and_end() {
-  local label=$1 command=$2 i
+  local label=$1 command=$2 end
   as_mate_user mate-screensaver-command --activate >>"$E2E_TMP/mate-screensaver.log" 2>&1 ||
     fail "$label: mate-screensaver-command --activate failed: $(cat "$E2E_TMP/mate-screensaver.log")"
   expect_theme_saver "$label" "$command"
-  for ((i = 0; i < 30; i++)); do
+  end=$((SECONDS + E2E_PATIENCE))
+  while ((SECONDS < end)); do
     xdotool key a
     sleep 1
     [ -d "/proc/$SAVER_PID" ] || break
   done
-  wait_gone "$SAVER_PID" 5
+  wait_gone "$SAVER_PID"
   [[ $(as_mate_user mate-screensaver-command --query) == *"is inactive"* ]] ||
     fail "$label: the screen saver is still active after a key"
   [ -z "$(hosted_pids)" ] || fail "$label: kivsaver runs on: $(hosted_pids)"
@@ -164,7 +168,7 @@ mkdir -p "$(dirname "$copy")"
 sed 's|^Exec=.*|& --delay 500000|' "$theme" >"$copy"
 "${as_root[@]}" chown -R "$MATE_USER:$MATE_USER" "$MATE_HOME/.local"
 "${as_root[@]}" kill "$DAEMON_PID"
-wait_gone "$DAEMON_PID" 10
+wait_gone "$DAEMON_PID"
 start_daemon
 activate_and_end "the user's copy" "$SAVERS/kivsaver --root --delay 500000"
 echo "PASS"

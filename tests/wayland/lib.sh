@@ -100,10 +100,10 @@ make_compositor_folders() {
   done
 }
 
-# Waits up to 30 seconds for the compositor to create its Wayland socket; prints its path.
+# Waits for the compositor to create its Wayland socket; prints its path.
 wait_wayland_socket() {
-  local what=$1 log=$2 socket i
-  for ((i = 0; i < 300; i++)); do
+  local what=$1 log=$2 socket end=$((SECONDS + E2E_PATIENCE))
+  while ((SECONDS < end)); do
     socket=$(find "$E2E_TMP/compositor-runtime" -maxdepth 1 -type s -name 'wayland-*' | head -n 1)
     if [ -n "$socket" ]; then
       echo "$socket"
@@ -124,7 +124,7 @@ start_compositor() {
 
 # Starts headless sway as start_compositor does; exports SWAYSOCK too.
 start_sway() {
-  local config="$E2E_TMP/sway.config" line i
+  local config="$E2E_TMP/sway.config" line end
   make_compositor_folders
   {
     # No key bindings at all: every key goes to the focused client.
@@ -138,7 +138,8 @@ start_sway() {
     WLR_LIBINPUT_NO_DEVICES=1 sway -c "$config"
   WAYLAND_DISPLAY=$(wait_wayland_socket sway "$E2E_TMP/sway.log")
   export WAYLAND_DISPLAY
-  for ((i = 0; i < 100; i++)); do
+  end=$((SECONDS + E2E_PATIENCE))
+  while ((SECONDS < end)); do
     SWAYSOCK=$(find "$E2E_TMP/compositor-runtime" -maxdepth 1 -type s -name 'sway-ipc.*' |
       head -n 1)
     if [ -n "$SWAYSOCK" ] && SWAYSOCK=$SWAYSOCK swaymsg -t get_outputs >/dev/null 2>&1; then
@@ -159,7 +160,7 @@ start_sway() {
 # start too: labwc makes none later. Their settings, as wlr-randr takes them, by name.
 declare -A LABWC_OUTPUTS=()
 start_labwc() {
-  local config="$E2E_TMP/labwc" line words off=() i width height
+  local config="$E2E_TMP/labwc" line words off=() end width height
   make_compositor_folders
   for line in "$@"; do
     read -ra words <<<"$line"
@@ -178,7 +179,8 @@ start_labwc() {
     WLR_LIBINPUT_NO_DEVICES=1 WLR_HEADLESS_OUTPUTS=$((1 + $#)) labwc -C "$config"
   WAYLAND_DISPLAY=$(wait_wayland_socket labwc "$E2E_TMP/labwc.log")
   export WAYLAND_DISPLAY
-  for ((i = 0; i < 100; i++)); do
+  end=$((SECONDS + E2E_PATIENCE))
+  while ((SECONDS < end)); do
     if grim -o HEADLESS-1 "$E2E_TMP/shot.png" 2>/dev/null; then
       read -r width height <<<"$(convert "$E2E_TMP/shot.png" -format '%w %h' info:)"
       [ "${width}x$height" = "$OUTPUT_SIZE" ] && break
@@ -192,9 +194,9 @@ start_labwc() {
 
 # Ends the compositor started last and waits until it has gone, so that another can start.
 stop_compositor() {
-  local i
+  local end=$((SECONDS + E2E_PATIENCE))
   kill "$COMPOSITOR_PID" 2>/dev/null || return 0
-  for ((i = 0; i < 600; i++)); do
+  while ((SECONDS < end)); do
     kill -0 "$COMPOSITOR_PID" 2>/dev/null || return 0
     sleep 0.05
   done
@@ -206,7 +208,7 @@ stop_compositor() {
 # and SWAYSOCK for the nested one and keeps the first one's in HOST_WAYLAND_DISPLAY and
 # HOST_SWAYSOCK. Sets NESTED_PID.
 start_nested_compositor() {
-  local runtime="$E2E_TMP/nested-runtime" config="$E2E_TMP/nested.config" i
+  local runtime="$E2E_TMP/nested-runtime" config="$E2E_TMP/nested.config" end
   mkdir -m 700 "$runtime"
   if [ "$(id -u)" = 0 ]; then chown "$COMPOSITOR_USER:$COMPOSITOR_USER" "$runtime"; fi
   printf 'xwayland disable\noutput * bg %s solid_color\n' "$WALLPAPER" >"$config"
@@ -220,7 +222,8 @@ start_nested_compositor() {
   NESTED_PID=$COMPOSITOR_PID
   COMPOSITOR_PREFIX=("${host_prefix[@]}")
   COMPOSITOR_PID=$host_pid
-  for ((i = 0; i < 200; i++)); do
+  end=$((SECONDS + E2E_PATIENCE))
+  while ((SECONDS < end)); do
     WAYLAND_DISPLAY=$(find "$runtime" -maxdepth 1 -type s -name 'wayland-*' | head -n 1)
     SWAYSOCK=$(find "$runtime" -maxdepth 1 -type s -name 'sway-ipc.*' | head -n 1)
     if [ -n "$WAYLAND_DISPLAY" ] && [ -n "$SWAYSOCK" ] &&
@@ -238,7 +241,7 @@ start_nested_compositor() {
 # window on the host sway: screenshots of the nested sway's own outputs, taken while outputs
 # come and go, make sway 1.7 crash now and then.
 wait_nested_saver_shown() {
-  local end=$((SECONDS + 20)) area counts=- colours wallpaper window
+  local end=$((SECONDS + E2E_PATIENCE)) area counts=- colours wallpaper window
   while ((SECONDS < end)); do
     area=$(SWAYSOCK=$HOST_SWAYSOCK swaymsg -r -t get_tree | python3 -c '
 import json, sys
@@ -278,10 +281,10 @@ has_output() {
 # Unplugs the nested sway's output $1: closes its window in the host sway, and waits until the
 # nested one has let it go and its window is gone from the host.
 unplug_output() {
-  local i
+  local end=$((SECONDS + E2E_PATIENCE))
   SWAYSOCK=$HOST_SWAYSOCK swaymsg "[title=\"wlroots - $1\"] kill" >/dev/null ||
     fail "could not close the window of $1"
-  for ((i = 0; i < 600; i++)); do
+  while ((SECONDS < end)); do
     if ! has_output "$1" &&
       ! SWAYSOCK=$HOST_SWAYSOCK swaymsg -r -t get_tree | grep -qF "\"wlroots - $1\""; then
       return 0
@@ -314,14 +317,15 @@ randr() {
 # Adds the headless output $1 (HEADLESS-2, HEADLESS-3 ... in the order they are made), set up
 # by the configuration's lines for it, and waits until the compositor lists it.
 create_output() {
-  local i
+  local end
   if [ "$COMPOSITOR" = labwc ]; then
     # shellcheck disable=SC2086 # the settings are words
     randr --output "$1" --on ${LABWC_OUTPUTS[$1]:?no configuration line for $1}
     return 0
   fi
   swaymsg create_output >/dev/null || fail "swaymsg create_output failed"
-  for ((i = 0; i < 100; i++)); do
+  end=$((SECONDS + E2E_PATIENCE))
+  while ((SECONDS < end)); do
     has_output "$1" && return 0
     sleep 0.05
   done
@@ -378,8 +382,8 @@ colour_count() {
 # Waits until output $1 shows the wallpaper over a tenth of it at least, as it does before the
 # saver and after it.
 wait_wallpaper() {
-  local i width height
-  for ((i = 0; i < 50; i++)); do
+  local width height end=$((SECONDS + E2E_PATIENCE))
+  while ((SECONDS < end)); do
     screenshot "$1"
     read -r width height <<<"$(convert "$E2E_TMP/shot.png" -format '%w %h' info:)"
     [ "$(pixels_of_colour "$E2E_TMP/shot.png" "$WALLPAPER_RGB")" -ge $((width * height / 10)) ] &&
@@ -400,12 +404,11 @@ shot_counts() {
       END { print colours + 0, on_wallpaper + 0, on_window + 0 }'
 }
 
-# Waits up to $2 seconds (default 20) until output $1 shows the saver: figures in several
-# colours, and nothing of the wallpaper or of a window. Screenshots are taken while the
-# compositor composes frames, so the first frames of a surface that appears may still miss.
+# Waits until output $1 shows the saver: figures in several colours, and nothing of the wallpaper
+# or of a window. Screenshots are taken while the compositor composes frames, so the first frames
+# of a surface that appears may still miss.
 wait_saver_shown() {
-  local output=$1 limit=${2:-20} counts=- colours wallpaper window
-  local end=$((SECONDS + limit))
+  local output=$1 counts=- colours wallpaper window end=$((SECONDS + E2E_PATIENCE))
   while ((SECONDS < end)); do
     screenshot "$output"
     counts=$(shot_counts "$E2E_TMP/shot.png")
@@ -421,11 +424,11 @@ wait_saver_shown() {
 
 # Opens a window of another client, showing a picture in WINDOW_RGB, and waits until it shows.
 start_window() {
-  local i
+  local end=$((SECONDS + E2E_PATIENCE))
   convert -size 64x64 "xc:rgb($WINDOW_RGB)" "$E2E_TMP/window.png"
   weston-image "$E2E_TMP/window.png" >"$E2E_TMP/window.log" 2>&1 &
   E2E_CHILDREN+=("$!")
-  for ((i = 0; i < 50; i++)); do
+  while ((SECONDS < end)); do
     screenshot
     [ "$(pixels_of_colour "$E2E_TMP/shot.png" "$WINDOW_RGB")" -gt 0 ] && return 0
     sleep 0.1
@@ -435,7 +438,7 @@ start_window() {
 
 # Starts the test's pointer device; pointer_command then sends it commands.
 start_pointer() {
-  local i
+  local end=$((SECONDS + E2E_PATIENCE))
   : "${VIRTUAL_POINTER:?VIRTUAL_POINTER must name the virtual_pointer test program}"
   rm -f "$E2E_TMP/pointer.in"
   mkfifo "$E2E_TMP/pointer.in"
@@ -443,7 +446,7 @@ start_pointer() {
   E2E_CHILDREN+=("$!")
   exec {POINTER_FD}>"$E2E_TMP/pointer.in"
   POINTER_ANSWERS=0
-  for ((i = 0; i < 100; i++)); do
+  while ((SECONDS < end)); do
     grep -qx ready "$E2E_TMP/pointer.out" && return 0
     sleep 0.05
   done
@@ -452,10 +455,10 @@ start_pointer() {
 
 # Sends one command to the pointer device and waits until the compositor has handled it.
 pointer_command() {
-  local i
+  local end=$((SECONDS + E2E_PATIENCE))
   echo "$*" >&"$POINTER_FD"
   POINTER_ANSWERS=$((POINTER_ANSWERS + 1))
-  for ((i = 0; i < 200; i++)); do
+  while ((SECONDS < end)); do
     [ "$(grep -cx ok "$E2E_TMP/pointer.out")" -ge "$POINTER_ANSWERS" ] && return 0
     sleep 0.02
   done
@@ -491,7 +494,7 @@ pointer_to() {
 # when it starts (headless sway has none), as on a real desktop. Keys typed by wtype later come
 # from keyboards of their own, and reach the focused client all the same.
 start_keyboard() {
-  local i
+  local end=$((SECONDS + E2E_PATIENCE))
   rm -f "$E2E_TMP/keyboard.in"
   mkfifo "$E2E_TMP/keyboard.in"
   wtype - <"$E2E_TMP/keyboard.in" >"$E2E_TMP/keyboard.log" 2>&1 &
@@ -499,7 +502,7 @@ start_keyboard() {
   # Held open for the test's life: at the end of its input wtype would go, and its keyboard too.
   # shellcheck disable=SC2034
   exec {KEYBOARD_FD}>"$E2E_TMP/keyboard.in"
-  for ((i = 0; i < 100; i++)); do
+  while ((SECONDS < end)); do
     if [ "$COMPOSITOR" = sway ]; then
       swaymsg -r -t get_inputs | grep -q '"type": "keyboard"' && return 0
     else
@@ -537,7 +540,7 @@ expect_running() {
     fail "the saver ended after $1 (status $(wait_exit "$KIV_PID"); $(cat "$E2E_TMP/stderr"))"
 }
 
-# Fails unless the saver ends within 5 seconds with status $2 (default 0); $1 says on what.
+# Fails unless the saver ends with status $2 (default 0); $1 says on what.
 expect_exit() {
   local status
   status=$(wait_exit "$KIV_PID")

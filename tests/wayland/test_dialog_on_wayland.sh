@@ -14,8 +14,8 @@ declare -A place=([ok]='20 83' [cancel]='80 83')
 # Waits until the dialog is the focused window; fails unless it is a Wayland one. Sets
 # DIALOG_RECT to its content's place in the layout: X Y WIDTH HEIGHT.
 wait_dialog() {
-  local i found=
-  for ((i = 0; i < 100; i++)); do
+  local found= end=$((SECONDS + E2E_PATIENCE))
+  while ((SECONDS < end)); do
     found=$(swaymsg -r -t get_tree | TITLE="$TITLE" python3 -c '
 import json, os, sys
 def walk(node):

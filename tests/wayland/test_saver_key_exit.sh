@@ -44,7 +44,8 @@ wtype -P x -s 20000 -p x 2>"$E2E_TMP/held.log" &
 held=$!
 E2E_CHILDREN+=("$held")
 keyboards=0
-for ((i = 0; i < 100 && keyboards < 2; i++)); do
+end=$((SECONDS + E2E_PATIENCE))
+while ((keyboards < 2 && SECONDS < end)); do
   sleep 0.05
   keyboards=$(swaymsg -r -t get_inputs | grep -c '"type": "keyboard"' || true)
 done

@@ -23,8 +23,8 @@ start_keyboard
 # Waits until output $1 shows the lock over nine tenths of it at least (the rest for the lock's
 # ring, once a key is typed); fails naming $2.
 wait_lock_shown() {
-  local output=$1 label=$2 i width height
-  for ((i = 0; i < 100; i++)); do
+  local output=$1 label=$2 width height end=$((SECONDS + E2E_PATIENCE))
+  while ((SECONDS < end)); do
     screenshot "$output"
     read -r width height <<<"$(convert "$E2E_TMP/shot.png" -format '%w %h' info:)"
     [ "$(pixels_of_colour "$E2E_TMP/shot.png" "$LOCK_RGB")" -ge $((width * height * 9 / 10)) ] &&
@@ -76,7 +76,7 @@ for output in HEADLESS-1 HEADLESS-2; do wait_lock_shown "$output" "once locked";
 wtype -k a -s 15000 -k Return -s 60000 >"$E2E_TMP/password.log" 2>&1 &
 E2E_CHILDREN+=("$!")
 ring=0
-end=$((SECONDS + 10))
+end=$((SECONDS + E2E_PATIENCE))
 while ((ring == 0 && SECONDS < end)); do
   screenshot HEADLESS-1
   [ "$(colour_count "$E2E_TMP/shot.png")" -gt 1 ] && ring=1
@@ -88,7 +88,8 @@ kill -0 "$LOCKER" 2>/dev/null || fail "swaylock ended: $(cat "$E2E_TMP/swaylock.
 # Unlocked, the desktop is back: on sway 1.7 by ending the locker, which does not need the user's
 # password; on sway 1.10, whose session stays locked when the locker ends, by the password.
 if [ -n "${KIV_DEBIAN13:-}" ]; then
-  for ((i = 0; i < 300; i++)); do
+  end=$((SECONDS + E2E_PATIENCE))
+  while ((SECONDS < end)); do
     kill -0 "$LOCKER" 2>/dev/null || break
     sleep 0.1
   done

@@ -39,10 +39,10 @@ surface_frames() {
     "$saver_log"
 }
 
-# Waits up to 20 seconds until each of the $1 outputs has a surface of OUTPUT_SIZE that has
-# been given $2 more buffers (default 10) than when called.
+# Waits until each of the $1 outputs has a surface of OUTPUT_SIZE that has been given $2 more
+# buffers (default 10) than when called.
 wait_frames() {
-  local outputs=$1 more=${2:-10} end=$((SECONDS + 20)) before now
+  local outputs=$1 more=${2:-10} end=$((SECONDS + E2E_PATIENCE)) before now
   before=$(surface_frames | awk '{ print $2 }' | sort -n | head -n 1)
   while ((SECONDS < end)); do
     now=$(surface_frames)
@@ -102,7 +102,8 @@ swayidle timeout 1 "$command" >"$E2E_TMP/swayidle.log" 2>&1 &
 swayidle=$!
 E2E_CHILDREN+=("$swayidle")
 pids=
-for ((i = 0; i < 200; i++)); do
+end=$((SECONDS + E2E_PATIENCE))
+while ((SECONDS < end)); do
   pids=$(saver_pids)
   [ -n "$pids" ] && break
   kill -0 "$swayidle" 2>/dev/null || fail "swayidle ended: $(cat "$E2E_TMP/swayidle.log")"
@@ -114,7 +115,8 @@ E2E_CHILDREN+=("$pids")
 wait_frames 2
 kill "$swayidle"
 pointer_command key 30
-for ((i = 0; i < 100; i++)); do
+end=$((SECONDS + E2E_PATIENCE))
+while ((SECONDS < end)); do
   [ -s "$E2E_TMP/idle-status" ] && break
   sleep 0.1
 done

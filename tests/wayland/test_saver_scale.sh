@@ -45,10 +45,10 @@ PY
 # Holds the saver still and takes the output's frame once the compositor shows its last picture:
 # two screenshots in a row the same. Sets FIGURES to the saver's pictures committed by then.
 frozen_frame() {
-  local i
+  local end=$((SECONDS + E2E_PATIENCE))
   kill -STOP "$KIV_PID"
   screenshot HEADLESS-1 "$E2E_TMP/frozen.png"
-  for ((i = 0; i < 100; i++)); do
+  while ((SECONDS < end)); do
     screenshot HEADLESS-1 "$E2E_TMP/again.png"
     cmp -s "$E2E_TMP/frozen.png" "$E2E_TMP/again.png" && break
     mv "$E2E_TMP/again.png" "$E2E_TMP/frozen.png"

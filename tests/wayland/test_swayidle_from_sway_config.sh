@@ -30,8 +30,9 @@ wait_saver_shown HEADLESS-1
 pids=$(saver_pids)
 [ "$(wc -w <<<"$pids")" = 1 ] || fail "not one saver: '$pids'"
 # The lock comes nine seconds later, and the saver goes.
-wait_gone "$pids" 30
-for ((i = 0; i < 100; i++)); do
+wait_gone "$pids"
+end=$((SECONDS + E2E_PATIENCE))
+while ((SECONDS < end)); do
   screenshot HEADLESS-1
   [ "$(pixels_of_colour "$E2E_TMP/shot.png" "$LOCK_RGB")" = $((1024 * 768)) ] && break
   sleep 0.1

@@ -20,7 +20,8 @@ E2E_CHILDREN+=("$pids")
 kill "$swayidle"
 press_key a
 wait_gone "$pids"
-for ((i = 0; i < 50; i++)); do
+end=$((SECONDS + E2E_PATIENCE))
+while ((SECONDS < end)); do
   [ -s "$E2E_TMP/status" ] && break
   sleep 0.1
 done
