@@ -8,8 +8,11 @@ prefix=${1:?usage: make_prefix.sh FOLDER}
 
 # A Wine server left from an earlier run would go on writing into the old prefix.
 WINEPREFIX="$prefix" "$WINESERVER" -k 2>/dev/null || true
-rm -rf "$prefix" "$prefix.new"
+rm -rf "$prefix" "$prefix.new" "$prefix.tmp"
 export WINEPREFIX="$prefix.new"
+# The Wine server makes a folder of its own in TMPDIR and leaves it there: here, one that goes.
+mkdir "$prefix.tmp"
+export TMPDIR="$prefix.tmp"
 log="$prefix.log"
 trap 'echo "Wine did not set up the prefix: \"$BASH_COMMAND\" ended with status $?" >&2
   cat "$log" >&2' ERR
@@ -30,5 +33,8 @@ iconv -f UTF-8 -t UTF-16 "$here/prefix_settings.reg" >"$prefix.reg"
 twice "$WINE" regedit /S "$(winepath_of "$prefix.reg")"
 rm "$prefix.reg"
 "$WINESERVER" --wait
+# The name of the server's folder, which the copies must not share.
+rm -f "$WINEPREFIX/wineserver"
+rm -r "$prefix.tmp"
 mv -T "$WINEPREFIX" "$prefix"
 rm "$log"
