@@ -6,13 +6,14 @@ here=$(dirname "$0")
 source "$here/wine_env.sh"
 prefix=${1:?usage: make_prefix.sh FOLDER}
 
+# The Wine server makes a folder of its own in TMPDIR and leaves it there: here, one that goes.
+rm -rf "$prefix.tmp"
+mkdir -p "$prefix.tmp"
+export TMPDIR="$prefix.tmp"
 # A Wine server left from an earlier run would go on writing into the old prefix.
 WINEPREFIX="$prefix" "$WINESERVER" -k 2>/dev/null || true
-rm -rf "$prefix" "$prefix.new" "$prefix.tmp"
+rm -rf "$prefix" "$prefix.new"
 export WINEPREFIX="$prefix.new"
-# The Wine server makes a folder of its own in TMPDIR and leaves it there: here, one that goes.
-mkdir "$prefix.tmp"
-export TMPDIR="$prefix.tmp"
 log="$prefix.log"
 trap 'echo "Wine did not set up the prefix: \"$BASH_COMMAND\" ended with status $?" >&2
   cat "$log" >&2' ERR
