@@ -6,6 +6,10 @@ here=$(dirname "$0")
 source "$here/wine_env.sh"
 prefix=${1:?usage: make_prefix.sh FOLDER}
 
+# The Wine server makes a folder of its own in TMPDIR and leaves it there: here, one that goes.
+rm -rf "$prefix.tmp"
+mkdir -p "$prefix.tmp"
+export TMPDIR="$prefix.tmp"
 # A Wine server left from an earlier run would go on writing into the old prefix.
 WINEPREFIX="$prefix" "$WINESERVER" -k 2>/dev/null || true
 rm -rf "$prefix" "$prefix.new"
@@ -30,5 +34,8 @@ iconv -f UTF-8 -t UTF-16 "$here/prefix_settings.reg" >"$prefix.reg"
 twice "$WINE" regedit /S "$(winepath_of "$prefix.reg")"
 rm "$prefix.reg"
 "$WINESERVER" --wait
+# The name of the server's folder, which the copies must not share.
+rm -f "$WINEPREFIX/wineserver"
+rm -r "$prefix.tmp"
 mv -T "$WINEPREFIX" "$prefix"
 rm "$log"

@@ -6,9 +6,11 @@ source "$(dirname "$0")/wine_env.sh"
 : "${WINE_TEMPLATE:?WINE_TEMPLATE must name the booted Wine prefix}"
 choose_wine "$1"
 
-WINEPREFIX=$(mktemp -d)
-export WINEPREFIX
-trap '"$WINESERVER" -k 2>/dev/null || true; rm -rf "$WINEPREFIX"' EXIT
-rmdir "$WINEPREFIX"
+work=$(mktemp -d)
+export WINEPREFIX="$work/prefix"
+# The Wine server makes a folder of its own in TMPDIR and leaves it there.
+export TMPDIR="$work/tmp"
+mkdir "$TMPDIR"
+trap '"$WINESERVER" -k 2>/dev/null || true; rm -rf "$work"' EXIT
 copy_prefix "$WINEPREFIX"
 DISPLAY= "$KIV_WINE" "$@"

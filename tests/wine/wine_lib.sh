@@ -8,6 +8,8 @@ source "$here/wine_env.sh"
 
 choose_wine "$KIVSAVER"
 export WINEPREFIX="$E2E_TMP/prefix"
+# The Wine server makes a folder of its own in TMPDIR and leaves it there: the test's folder.
+export TMPDIR="$E2E_TMP"
 copy_prefix "$WINEPREFIX"
 KIV_COMMAND=("$KIV_WINE" "$KIVSAVER")
 
