@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds kivsaver for Linux and Windows and runs every test: unit tests, then the end-to-end tests
 # on virtual displays, the Windows ones under Wine. With --build-only it stops after the builds.
-# With --busy it runs the Linux tests alone, with two processes that keep two cores busy beside
-# them, as a machine that compiles something else meanwhile is: no test may fail for that.
+# With --busy it runs them all the same, the Linux tests with two processes that keep two cores busy
+# beside them, as a machine that compiles something else meanwhile is: no test may fail for that.
 # Tests that need root or another user get them through `sudo -n` when run by a user who is not
 # root; where sudo cannot, they are skipped, and the end of the run counts them.
 set -euo pipefail
@@ -47,16 +47,16 @@ finish() {
 }
 trap finish EXIT
 
+scripts/check-format.sh
 if [ "$mode" = busy ]; then
   for _ in 1 2; do
     sh -c 'while :; do :; done' &
     busy+=("$!")
   done
-  ctest --preset linux
-  exit 0
 fi
-scripts/check-format.sh
 ctest --preset linux
+for pid in "${busy[@]}"; do kill "$pid" 2>/dev/null || true; done
+busy=()
 # The shipped 32-bit .scr runs under 32-bit Wine, emulated where this machine cannot run 32-bit
 # code, in the tests of what 32-bit changes; every Windows test runs on the x86-64 build.
 ctest --preset win32
