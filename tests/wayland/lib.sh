@@ -237,11 +237,27 @@ start_nested_compositor() {
   fail "nested sway does not answer: $(cat "$E2E_TMP/nested.log")"
 }
 
+# Whether $E2E_TMP/shot.png shows the saver: figures of several colours, and neither wallpaper
+# nor another window. Sets counts to the colour, wallpaper and window pixel counts.
+shot_shows_saver() {
+  local colours wallpaper window
+  counts=$(shot_counts "$E2E_TMP/shot.png")
+  read -r colours wallpaper window <<<"$counts"
+  [ "$colours" -ge 8 ] && [ "$wallpaper" = 0 ] && [ "$window" = 0 ]
+}
+
+# Fails at once when the saver of start_kivsaver has ended, with its status and message.
+fail_if_saver_ended() {
+  if [ -n "${KIV_PID:-}" ] && ! kill -0 "$KIV_PID" 2>/dev/null; then
+    fail "the saver ended: status $(wait_exit "$KIV_PID"), $(cat "$E2E_TMP/stderr")"
+  fi
+}
+
 # Waits until the nested sway's output $1 shows the saver, as wait_saver_shown does, seen in its
 # window on the host sway: screenshots of the nested sway's own outputs, taken while outputs
 # come and go, make sway 1.7 crash now and then.
 wait_nested_saver_shown() {
-  local end=$((SECONDS + E2E_PATIENCE)) area counts=- colours wallpaper window
+  local end=$((SECONDS + E2E_PATIENCE)) area counts=-
   while ((SECONDS < end)); do
     area=$(SWAYSOCK=$HOST_SWAYSOCK swaymsg -r -t get_tree | python3 -c '
 import json, sys
@@ -254,13 +270,9 @@ def walk(node):
 walk(json.load(sys.stdin))' "$1")
     if [ -n "$area" ] && WAYLAND_DISPLAY=$HOST_WAYLAND_DISPLAY grim -g "$area" "$E2E_TMP/shot.png" \
       2>"$E2E_TMP/grim.log"; then
-      counts=$(shot_counts "$E2E_TMP/shot.png")
-      read -r colours wallpaper window <<<"$counts"
-      [ "$colours" -ge 8 ] && [ "$wallpaper" = 0 ] && [ "$window" = 0 ] && return 0
+      shot_shows_saver && return 0
     fi
-    if [ -n "${KIV_PID:-}" ] && ! kill -0 "$KIV_PID" 2>/dev/null; then
-      fail "the saver ended: status $(wait_exit "$KIV_PID"), $(cat "$E2E_TMP/stderr")"
-    fi
+    fail_if_saver_ended
     sleep 0.1
   done
   fail "output $1 does not show the saver in its window: colours, wallpaper and window pixels: $counts"
@@ -408,15 +420,11 @@ shot_counts() {
 # or of a window. Screenshots are taken while the compositor composes frames, so the first frames
 # of a surface that appears may still miss.
 wait_saver_shown() {
-  local output=$1 counts=- colours wallpaper window end=$((SECONDS + E2E_PATIENCE))
+  local output=$1 counts=- end=$((SECONDS + E2E_PATIENCE))
   while ((SECONDS < end)); do
     screenshot "$output"
-    counts=$(shot_counts "$E2E_TMP/shot.png")
-    read -r colours wallpaper window <<<"$counts"
-    [ "$colours" -ge 8 ] && [ "$wallpaper" = 0 ] && [ "$window" = 0 ] && return 0
-    if [ -n "${KIV_PID:-}" ] && ! kill -0 "$KIV_PID" 2>/dev/null; then
-      fail "the saver ended: status $(wait_exit "$KIV_PID"), $(cat "$E2E_TMP/stderr")"
-    fi
+    shot_shows_saver && return 0
+    fail_if_saver_ended
     sleep 0.1
   done
   fail "output $output does not show the saver: colours, wallpaper and window pixels: $counts"
