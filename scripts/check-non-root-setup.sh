@@ -23,7 +23,21 @@ fail() {
 }
 
 [ "$(id -u)" -eq 0 ] || fail "run it as root: it adds a user for the check"
-! id "$user" >/dev/null 2>&1 || fail "a user named $user exists already: remove it first"
+# The user carries this comment, so a check that was killed before it could clean up leaves a
+# user that the next check knows as its own and removes; any other user of that name is kept.
+marker="kivsaver non-root check"
+if id "$user" >/dev/null 2>&1; then
+  [ "$(getent passwd "$user" | cut -d: -f5)" = "$marker" ] ||
+    fail "a user named $user exists already, not made by this check: remove it first"
+  echo "check-non-root-setup.sh: removing $user, left by a check that was stopped" >&2
+  pkill -KILL -u "$user" || true
+  for ((i = 0; i < 50; i++)); do
+    pgrep -u "$user" >/dev/null || break
+    sleep 0.1
+  done
+  userdel -r "$user" 2>/dev/null || fail "could not remove the $user left by a stopped check"
+  rm -f "$rule"
+fi
 
 installed_sudo=false
 created_user=false
@@ -46,7 +60,7 @@ if ! command -v sudo >/dev/null; then
     --no-install-recommends sudo >/dev/null
   installed_sudo=true
 fi
-useradd --create-home --home-dir "$home" --shell /bin/bash "$user"
+useradd --create-home --home-dir "$home" --shell /bin/bash --comment "$marker" "$user"
 created_user=true
 echo "$user ALL=(ALL) NOPASSWD: ALL" >"$rule"
 chmod 440 "$rule"
