@@ -29,25 +29,35 @@ foreach(generation 43 45)
 endforeach()
 add_custom_target(kiv_gnome_extension ALL DEPENDS ${gnome_made})
 
-# The package brings the generation of the GNOME Shell it is built beside (Debian 12: 43), for
-# every user of the machine: the shell finds it in its folder of extensions, and its settings'
-# schema where GLib compiles the installed ones (Debian's package triggers do that on install;
-# `glib-compile-schemas` after a plain install).
+# Both generations are installed in share/kivsaver/gnome-shell/GENERATION, and the shell's folder
+# of extensions gets a link to one: the generation of the GNOME Shell the build sits beside
+# (Debian 12: 43), or 45 without one. The Debian package sets the link again when it is
+# configured and whenever gnome-shell is installed or upgraded (debian/postinst and its trigger),
+# so the one package serves GNOME 43 to 48. The settings' schema goes where GLib compiles the
+# installed ones (Debian's package triggers do that on install; `glib-compile-schemas` after a
+# plain install).
 set(KIV_GNOME_SHELL_GENERATION "" CACHE STRING
-  "GNOME Shell extensions' generation to install: 43 (GNOME 43, 44) or 45 (45 and later)")
+  "GNOME Shell extensions' generation linked on install: 43 (GNOME 43, 44) or 45 (45 and later)")
 set(gnome_generation ${KIV_GNOME_SHELL_GENERATION})
 if(NOT gnome_generation)
-  set(gnome_generation 43)
+  set(gnome_generation 45)
   find_program(kiv_gnome_shell gnome-shell)
   if(kiv_gnome_shell)
     execute_process(COMMAND ${kiv_gnome_shell} --version OUTPUT_VARIABLE gnome_version)
-    if(gnome_version MATCHES "GNOME Shell ([0-9]+)" AND CMAKE_MATCH_1 GREATER_EQUAL 45)
-      set(gnome_generation 45)
+    if(gnome_version MATCHES "GNOME Shell ([0-9]+)" AND CMAKE_MATCH_1 LESS 45)
+      set(gnome_generation 43)
     endif()
   endif()
 endif()
-install(DIRECTORY ${CMAKE_BINARY_DIR}/gnome-extension/${gnome_generation}/kivsaver@kivsaver
-  DESTINATION ${CMAKE_INSTALL_DATADIR}/gnome-shell/extensions PATTERN schemas EXCLUDE)
+set(kiv_gnome_forms_dir ${CMAKE_INSTALL_DATADIR}/kivsaver/gnome-shell)
+foreach(generation 43 45)
+  install(DIRECTORY ${CMAKE_BINARY_DIR}/gnome-extension/${generation}/kivsaver@kivsaver
+    DESTINATION ${kiv_gnome_forms_dir}/${generation} PATTERN schemas EXCLUDE)
+endforeach()
+file(CREATE_LINK ../../kivsaver/gnome-shell/${gnome_generation}/kivsaver@kivsaver
+  ${CMAKE_CURRENT_BINARY_DIR}/gnome-extension-link SYMBOLIC)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/gnome-extension-link
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/gnome-shell/extensions RENAME kivsaver@kivsaver)
 install(FILES
   ${gnome_source}/kivsaver@kivsaver/schemas/org.gnome.shell.extensions.kivsaver.gschema.xml
   DESTINATION ${CMAKE_INSTALL_DATADIR}/glib-2.0/schemas)
@@ -138,3 +148,5 @@ settings dialog for the line width and the drawing mode.
 Warning: the saver flashes, many figures a second with strong changes of
 brightness.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${linux_dir}/debian/postinst ${linux_dir}/debian/triggers)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

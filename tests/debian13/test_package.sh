@@ -36,6 +36,25 @@ for path in /usr/bin/kivsaver /usr/libexec/kivsaver/kivsaver-dialog.so; do
 done
 echo "ok: it installs on Debian 13"
 
+# GNOME Shell 48 loads extensions as modules: the package, built beside GNOME 43, links that form,
+# and links it again when gnome-shell changes (dpkg's trigger, fired here as an upgrade would).
+gnome_link=$PACKAGE_ROOT/usr/share/gnome-shell/extensions/kivsaver@kivsaver
+module_form=../../kivsaver/gnome-shell/45/kivsaver@kivsaver
+[ "$(readlink "$gnome_link")" = "$module_form" ] ||
+  fail "the GNOME Shell extension leads to $(readlink "$gnome_link"), not the form of GNOME 48"
+debian13_run 0 ln -sfn ../../kivsaver/gnome-shell/43/kivsaver@kivsaver \
+  /usr/share/gnome-shell/extensions/kivsaver@kivsaver || fail "cannot change the extension's link"
+debian13_run 0 env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin \
+  dpkg-trigger --no-await /usr/bin/gnome-shell || fail "dpkg-trigger failed"
+"${DPKG[@]}" --triggers-only --pending >"$E2E_TMP/triggers.log" 2>&1 ||
+  fail "dpkg --triggers-only failed: $(cat "$E2E_TMP/triggers.log")"
+[ "$(readlink "$gnome_link")" = "$module_form" ] ||
+  fail "after gnome-shell changed, the extension leads to $(readlink "$gnome_link")"
+# GNOME Shell 48 runs the installed extension, which starts the installed saver; a key ends it.
+"$SOURCE_DIR/tests/gnome/run_cases.py" --debian13 "$PACKAGE_ROOT/usr/bin" installed \
+  focus-on-wayland-app || fail "the installed extension did not pass on GNOME 48"
+echo "ok: GNOME Shell 48 runs the installed extension, and the package follows the shell's changes"
+
 # The installed program, run in the root against this machine's virtual display.
 start_display
 home=$E2E_TMP/home

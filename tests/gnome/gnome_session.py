@@ -23,6 +23,8 @@ gi.require_version("GdkPixbuf", "2.0")
 from gi.repository import GdkPixbuf, Gio, GLib  # noqa: E402
 
 EXTENSION_UUID = "kivsaver@kivsaver"
+# In place of an extension's folder: the one the shell finds among the system's.
+INSTALLED = "installed"
 SAVER_PATH = "/org/kivsaver/Saver"
 SAVER_INTERFACE = "org.kivsaver.Saver1"
 
@@ -59,7 +61,8 @@ def become_shell_user(saver_folder, extension):
             shutil.copytree(here, scripts)
         os.mkdir(os.path.join(copies, "saver"))
         shutil.copy(os.path.join(saver_folder, "kivsaver"), os.path.join(copies, "saver"))
-        shutil.copytree(extension, os.path.join(copies, "extension"))
+        if extension != INSTALLED:
+            shutil.copytree(extension, os.path.join(copies, "extension"))
         for place, folders, files in os.walk(copies):
             for name in folders:
                 os.chmod(os.path.join(place, name), 0o755)
@@ -67,7 +70,7 @@ def become_shell_user(saver_folder, extension):
                 path = os.path.join(place, name)
                 os.chmod(path, 0o755 if os.access(path, os.X_OK) else 0o644)
         arguments = [os.path.join(copies, "saver") if a == saver_folder else
-                     os.path.join(copies, "extension") if a == extension else a
+                     os.path.join(copies, "extension") if a == extension != INSTALLED else a
                      for a in sys.argv[1:]]
         status = subprocess.run(
             ["setpriv", f"--reuid={nobody}", f"--regid={nobody}", "--clear-groups", "env", "-i",
@@ -200,6 +203,7 @@ class Gnome:
 
     def __init__(self, saver_folder, extension_source, monitors=("1280x720",), delay=600,
                  system=None):
+        """`extension_source` is the built extension's folder, or None for the installed one."""
         self.system = system or Host()
         self.folder = tempfile.mkdtemp(prefix="kivsaver-gnome-")
         self.processes = []
@@ -283,16 +287,20 @@ class Gnome:
             raise Failure("the session's services did not start")
 
     def _install_extension(self, delay):
-        target = os.path.join(self.folder, "data", "gnome-shell", "extensions", EXTENSION_UUID)
-        shutil.copytree(self.extension_source, target)
-        schemas = os.path.join(target, "schemas")
-        self.give_to_user(os.path.join(self.folder, "data"))
-        self.run(["glib-compile-schemas", schemas])
+        # A built extension is the user's, with its own schema; an installed one's schema is
+        # among the system's.
+        self.extension_schemas = None
+        if self.extension_source is not None:
+            target = os.path.join(self.folder, "data", "gnome-shell", "extensions",
+                                  EXTENSION_UUID)
+            shutil.copytree(self.extension_source, target)
+            self.give_to_user(os.path.join(self.folder, "data"))
+            self.extension_schemas = os.path.join(target, "schemas")
+            self.run(["glib-compile-schemas", self.extension_schemas])
         self.gsettings("set", "org.gnome.shell", "enabled-extensions", f"['{EXTENSION_UUID}']")
         # The shell's screen blank and lock stay out of the way of the saver's delay.
         self.gsettings("set", "org.gnome.desktop.session", "idle-delay", "0")
         self.set_delay(delay)
-        self.extension_schemas = schemas
 
     def give_to_user(self, folder):
         """Makes `folder` and everything in it the shell's user's."""
@@ -314,10 +322,8 @@ class Gnome:
                           + output.decode(errors="replace"))
 
     def set_delay(self, seconds):
-        schemas = os.path.join(self.folder, "data", "gnome-shell", "extensions", EXTENSION_UUID,
-                               "schemas")
         self.gsettings("set", "org.gnome.shell.extensions.kivsaver", "idle-delay", str(seconds),
-                       schemadir=schemas)
+                       schemadir=self.extension_schemas)
 
     def _own(self, name):
         self.bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus",

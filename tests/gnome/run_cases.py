@@ -4,7 +4,8 @@ with the kivsaver extension, driven as a user would drive it.
 
 Usage: run_cases.py [--debian13] SAVER_FOLDER EXTENSION_FOLDER [CASE ...]
 SAVER_FOLDER holds the kivsaver program the extension starts; EXTENSION_FOLDER is the
-extension, made for the shell's generation. Without CASE names, every case runs. Run as root, it
+extension, made for the shell's generation, or "installed" for the one the shell finds among
+the system's, as a package installs it. Without CASE names, every case runs. Run as root, it
 runs as the throwaway user nobody: nothing of the shell runs as root. With --debian13, GNOME
 Shell and the programs around it are those of the Debian 13 root that
 scripts/setup-debian13-root.sh makes, entered as root or through `sudo -n`.
@@ -392,6 +393,8 @@ def run(case, saver_folder, extension):
 
 def main():
     saver_folder, extension = sys.argv[1], sys.argv[2]
+    if extension == gs.INSTALLED:
+        extension = None
     chosen = sys.argv[3:]
     unknown = set(chosen) - {case.name for case in CASES}
     if unknown:

@@ -39,6 +39,10 @@ for path in /usr/bin/kivsaver /usr/bin/kivsaver-add-to-xscreensaver \
   /usr/share/gnome-shell/extensions/kivsaver@kivsaver/extension.js; do
   [ -f "$path" ] || fail "$path is not installed"
 done
+# GNOME Shell 43, this machine's, loads extensions as scripts: the package links that form.
+[ "$(readlink /usr/share/gnome-shell/extensions/kivsaver@kivsaver)" = \
+  ../../kivsaver/gnome-shell/43/kivsaver@kivsaver ] ||
+  fail "the GNOME Shell extension leads to $(readlink /usr/share/gnome-shell/extensions/kivsaver@kivsaver)"
 # GLib's trigger has compiled the extension's settings schema with the installed ones.
 [ "$(gsettings get org.gnome.shell.extensions.kivsaver idle-delay)" = "uint32 180" ] ||
   fail "the extension's settings schema is not compiled"

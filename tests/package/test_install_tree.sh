@@ -20,12 +20,13 @@ $(for size in 128 16 24 256 32 48 64; do echo "./share/icons/hicolor/${size}x$si
 ./share/doc/kivsaver/changelog.gz
 ./share/doc/kivsaver/copyright
 ./share/glib-2.0/schemas/org.gnome.shell.extensions.kivsaver.gschema.xml
-./share/gnome-shell/extensions/kivsaver@kivsaver/extension.js
-./share/gnome-shell/extensions/kivsaver@kivsaver/idleStarter.js
-./share/gnome-shell/extensions/kivsaver@kivsaver/metadata.json
-./share/gnome-shell/extensions/kivsaver@kivsaver/saverControl.js
-./share/gnome-shell/extensions/kivsaver@kivsaver/saverRun.js
-./share/gnome-shell/extensions/kivsaver@kivsaver/saverService.js
+./share/gnome-shell/extensions/kivsaver@kivsaver
+$(for generation in 43 45; do
+  for part in extension idleStarter metadata saverControl saverRun saverService; do
+    [ "$part" = metadata ] && suffix=json || suffix=js
+    echo "./share/kivsaver/gnome-shell/$generation/kivsaver@kivsaver/$part.$suffix"
+  done
+done)
 ./share/man/man1/kivsaver-add-to-xscreensaver.1.gz
 ./share/man/man1/kivsaver.1.gz
 ./share/xscreensaver/config/kivsaver.xml"
@@ -49,16 +50,24 @@ for program in "$prefix/bin/kivsaver" "$prefix/libexec/xscreensaver/kivsaver"; d
     fail "$program /c found no module: $(cat "$E2E_TMP/stderr")"
 done
 
-# GNOME Shell's extension: metadata the shell reads, for the versions it was made for, and a
-# schema that compiles.
-python3 -c '
+# GNOME Shell's extension in both forms, each with metadata the shell reads for the versions it
+# serves, and the shell's folder leads, by a link that holds wherever the tree is copied, to the
+# form of the shell beside this build.
+for generation in 43 45; do
+  python3 -c '
 import json, sys
 meta = json.load(open(sys.argv[1]))
 assert meta["uuid"] == "kivsaver@kivsaver", meta
-assert meta["shell-version"] in (["43", "44"], ["45", "46", "47", "48"]), meta
+assert meta["shell-version"] == {"43": ["43", "44"], "45": ["45", "46", "47", "48"]}[sys.argv[2]], meta
 assert meta["settings-schema"] == "org.gnome.shell.extensions.kivsaver", meta
-' "$prefix/share/gnome-shell/extensions/kivsaver@kivsaver/metadata.json" ||
-  fail "the extension's metadata is not what GNOME Shell needs"
+' "$prefix/share/kivsaver/gnome-shell/$generation/kivsaver@kivsaver/metadata.json" "$generation" ||
+    fail "the extension's metadata for GNOME Shell $generation is not what the shell needs"
+done
+generation=45
+[[ $(gnome-shell --version 2>/dev/null) =~ ^GNOME\ Shell\ (4[34])\. ]] && generation=43
+[ "$(readlink "$prefix/share/gnome-shell/extensions/kivsaver@kivsaver")" = \
+  "../../kivsaver/gnome-shell/$generation/kivsaver@kivsaver" ] ||
+  fail "the extension's link is $(readlink "$prefix/share/gnome-shell/extensions/kivsaver@kivsaver")"
 glib-compile-schemas --strict --dry-run "$prefix/share/glib-2.0/schemas" ||
   fail "the extension's settings schema does not compile"
 
