@@ -11,8 +11,12 @@ export GDK_BACKEND=wayland
 # Where the layout puts the buttons, in per cent of the dialog's size.
 declare -A place=([ok]='20 83' [cancel]='80 83')
 
-# Waits until the dialog is the focused window; fails unless it is a Wayland one. Sets
-# DIALOG_RECT to its content's place in the layout: X Y WIDTH HEIGHT.
+# Waits until the dialog is the focused window, laid out; fails unless it is a Wayland one. Sets
+# DIALOG_RECT to its content's place in the layout: X Y WIDTH HEIGHT. Sway first shows a new
+# floating dialog with the height of its title bar in its box but not yet in its content's place,
+# which is then 25 pixels too high, and settles it a moment later: a click read from the first
+# answer misses the button on a busy machine. The dialog is laid out once its box holds exactly
+# its content and border.
 wait_dialog() {
   local found= end=$((SECONDS + E2E_PATIENCE))
   while ((SECONDS < end)); do
@@ -25,6 +29,10 @@ def walk(node):
 for node in walk(json.load(sys.stdin)):
     if node.get("name") == os.environ["TITLE"] and node.get("focused"):
         outer, inner = node["rect"], node["window_rect"]
+        border = node["current_border_width"]
+        if (outer["width"] != inner["x"] + inner["width"] + border
+                or outer["height"] != inner["y"] + inner["height"] + border):
+            continue
         print(node.get("shell"), outer["x"] + inner["x"], outer["y"] + inner["y"],
               inner["width"], inner["height"])')
     [ -n "$found" ] && break
