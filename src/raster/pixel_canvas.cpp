@@ -11,8 +11,10 @@ namespace {
 constexpr std::uint32_t kColourBits = 0x00FFFFFF;
 
 // The rows drawn together: as many as fill this many bytes, which stay in the processor's
-// second-level cache while every stroke is drawn into them.
-constexpr std::int64_t kBandBytes = 128 * 1024;
+// second-level cache while every stroke is drawn into them. Each band walks again every line
+// that reaches it, so smaller bands cost more walking: of 128 KiB to 4 MiB, 1 MiB drew a
+// 3840x2160 figure fastest, and a 1920x1080 one no slower.
+constexpr std::int64_t kBandBytes = 1024 * 1024;
 // Fewer rows than this for a thread are not worth waking it for.
 constexpr std::int64_t kLeastRowsPerPart = 64;
 // The clears and lines kept before they are drawn: the canvas keeps a walk of each line for

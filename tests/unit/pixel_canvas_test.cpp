@@ -217,15 +217,15 @@ class PartsInTurn final : public Parallel {
 // lines that cross many bands and every part boundary, over each other, in merge pen not,
 // where a pixel drawn twice or out of order shows.
 TEST(PixelCanvasTest, LinesAcrossBandsAndPartsMatchTheOracle) {
-  constexpr int kWide = 4096;
+  constexpr int kWide = 16384;
   constexpr int kTall = 200;
   const Segment lines[] = {
-      {"steep", 100, -30, 180, 230, 7},
-      {"shallow", -50, 20, 4150, 170, 12},
-      {"vertical", 2000, 5, 2000, 195, 9},
-      {"back across", 3000, 190, 40, 10, 30},
-      {"short, on a part edge", 700, 66, 703, 67, 40},
-      {"disc", 1500, 133, 1500, 133, 51},
+      {"steep", 400, -30, 480, 230, 7},
+      {"shallow", -50, 20, 16450, 170, 12},
+      {"vertical", 8000, 5, 8000, 195, 9},
+      {"back across", 12000, 190, 40, 10, 30},
+      {"short, on a part edge", 2800, 66, 2803, 67, 40},
+      {"disc", 6000, 133, 6000, 133, 51},
   };
   std::vector<std::uint32_t> memory(static_cast<std::size_t>(kWide) * kTall);
   for (int y = 0; y < kTall; ++y) {
