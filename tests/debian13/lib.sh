@@ -26,10 +26,9 @@ debian13_require() {
   fi
   DEBIAN13_ENTER=("$(realpath "$here/enter_root.sh")" "$DEBIAN13_ROOT")
   if [ "$(id -u)" != 0 ]; then
-    if ! command -v sudo >/dev/null || ! sudo -n true 2>/dev/null; then
-      echo "SKIP: entering the Debian 13 root needs root, and sudo -n is not available" >&2
-      exit 77
-    fi
+    local missing
+    missing=$(root_missing)
+    [ -z "$missing" ] || skip_test "entering the Debian 13 root needs root, and $missing"
     DEBIAN13_ENTER=(sudo -n "${DEBIAN13_ENTER[@]}")
   fi
   case $E2E_TMP in

@@ -12,6 +12,7 @@ scripts/setup-debian13-root.sh makes, entered as root or through `sudo -n`.
 """
 
 import os
+import shutil
 import signal
 import subprocess
 import sys
@@ -31,9 +32,14 @@ if DEBIAN13:
     if check.returncode != 0:
         print(f"SKIP: {check.stdout.strip()} (scripts/setup-debian13-root.sh makes it)")
         sys.exit(SKIP)
-    if os.getuid() != 0 and subprocess.run(["sudo", "-n", "true"],
-                                           capture_output=True).returncode != 0:
-        print("SKIP: entering the Debian 13 root needs root, and sudo -n is not available")
+    if os.getuid() != 0 and (shutil.which("sudo") is None or subprocess.run(
+            ["sudo", "-n", "true"], capture_output=True).returncode != 0):
+        reason = "entering the Debian 13 root needs root, and sudo -n is not available"
+        print(f"SKIP: {reason}")
+        # scripts/test.sh counts the skips for want of root at the end of its run.
+        if os.environ.get("KIV_SKIP_LOG"):
+            with open(os.environ["KIV_SKIP_LOG"], "a") as log:
+                log.write(f"run_cases: {reason}\n")
         sys.exit(SKIP)
 for program in ("gnome-shell", "dbus-daemon", "weston-eventdemo", "xev", "glib-compile-schemas",
                 "gsettings", "stdbuf"):

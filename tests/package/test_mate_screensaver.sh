@@ -10,14 +10,8 @@
 source "$(dirname "$0")/../e2e/lib.sh"
 source "$(dirname "$0")/../e2e/host_lib.sh"
 : "${BUILD_DIR:?BUILD_DIR must name the build folder}"
-as_root=()
-if [ "$(id -u)" != 0 ]; then
-  if ! sudo -n true 2>/dev/null; then
-    echo "skipped: mounting the theme where MATE looks for it needs root, and sudo -n is refused"
-    exit 77
-  fi
-  as_root=(sudo -n)
-fi
+need_root "mounting the theme where MATE looks for it"
+as_root=("${AS_ROOT[@]}")
 THEMES=/usr/share/applications/screensavers
 SAVERS=/usr/libexec/xscreensaver
 
