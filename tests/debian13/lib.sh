@@ -2,10 +2,11 @@
 # Runs programs of the Debian 13 root that scripts/setup-debian13-root.sh makes, for tests that
 # check kivsaver, built on this machine, against Debian 13's compositors and tools. Source it
 # after tests/e2e/lib.sh and call debian13_require; then debian13_start starts a program of the
-# root in the background and debian13_run runs one to its end. The programs see the machine's
-# /tmp, where the tests' folders and sockets are. Entering the root needs root: a test run by
-# another user goes through `sudo -n`. Whatever a test started in the root is ended, and waited
-# for, when the test ends, by debian13_cleanup.
+# root in the background and debian13_run runs one to its end; debian13_lay_over shows them an
+# install of this build over the root's /usr. The programs see the machine's /tmp, where the
+# tests' folders and sockets are. Entering the root needs root: a test run by another user goes
+# through `sudo -n`. Whatever a test started in the root is ended, and waited for, when the test
+# ends, by debian13_cleanup.
 
 DEBIAN13_ROOT=/var/lib/kivsaver/debian13
 DEBIAN13_ENTER=()
@@ -35,6 +36,17 @@ debian13_require() {
     /tmp/*) ;;
     *) fail "the test's folder $E2E_TMP is not under /tmp, which the root shares" ;;
   esac
+}
+
+# From now on, the programs that debian13_start and debian13_run start see the install staged in
+# the folder $1 (a DESTDIR with the prefix /usr) over the root's /usr, each in its own mount
+# namespace, while the root itself stays as it was. Call it after debian13_require.
+debian13_lay_over() {
+  local stage
+  stage=$(realpath "$1")
+  # The root is the last word of the command that enters it, and the option goes before it.
+  unset 'DEBIAN13_ENTER[-1]'
+  DEBIAN13_ENTER+=(--lay-over "$stage" "$DEBIAN13_ROOT")
 }
 
 # Starts the program $3... of the root in the background as the user $1, its output in the file

@@ -155,6 +155,40 @@ wait_gone() {
   fail "process $alive still runs"
 }
 
+# The width and height of the window that these xwininfo options name (-root, -id ID).
+window_size() {
+  xwininfo "$@" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w, h }'
+}
+
+# The saver that a screen saver's theme started (MATE's, XFCE's): waits for one kivsaver on the
+# display, checks that it runs the theme's command $2 and draws figures in the screen saver's
+# window, over the whole screen, or for $3 "pane" in a smaller one, such as a preview; sets
+# SAVER_PID. Fails naming $1.
+expect_theme_saver() {
+  local label=$1 command=$2 where=${3:-screen} window width height screen colours end
+  SAVER_PID=$(wait_hosted_count 1)
+  [ "$(tr '\0' ' ' <"/proc/$SAVER_PID/cmdline")" = "$command " ] ||
+    fail "$label: runs $(tr '\0' ' ' <"/proc/$SAVER_PID/cmdline")"
+  window=$(process_env "$SAVER_PID" XSCREENSAVER_WINDOW)
+  read -r width height < <(window_size -id "$window")
+  screen=$(window_size -root)
+  if [ "$where" = pane ]; then
+    ((width < ${screen% *} && height < ${screen#* })) ||
+      fail "$label: draws in a window of ${width}x$height"
+  else
+    [ "$width $height" = "$screen" ] || fail "$label: draws in a window of ${width}x$height"
+  fi
+  # The first figure may still be on its way.
+  end=$((SECONDS + E2E_PATIENCE))
+  while ((SECONDS < end)); do
+    import -window "$window" "$E2E_TMP/saver.png"
+    colours=$(convert "$E2E_TMP/saver.png" -format %k info:)
+    [ "$colours" -ge 20 ] && break
+    sleep 0.25
+  done
+  [ "$colours" -ge 20 ] || fail "$label: $colours colours in the saver's window"
+}
+
 # The X clients (by the top bits of their resource ids) that own windows on the screen.
 window_clients() {
   xwininfo -root -tree | grep -oE '^ +0x[0-9a-f]+' | while read -r id; do

@@ -87,33 +87,6 @@ as_mate_user sh -c 'gsettings set org.mate.screensaver mode single &&
   gsettings set org.mate.screensaver lock-enabled false &&
   gsettings set org.mate.screensaver idle-activation-enabled false' || fail "gsettings failed"
 
-# The saver that $1 starts: waits for one kivsaver on the display, checks that it runs the
-# theme's command $2 and draws figures in a window of MATE's over the whole screen, or for $3
-# "pane" in a smaller one; sets SAVER_PID.
-expect_theme_saver() {
-  local label=$1 command=$2 where=${3:-screen} window width height colours end
-  SAVER_PID=$(wait_hosted_count 1)
-  [ "$(tr '\0' ' ' <"/proc/$SAVER_PID/cmdline")" = "$command " ] ||
-    fail "$label: runs $(tr '\0' ' ' <"/proc/$SAVER_PID/cmdline")"
-  window=$(process_env "$SAVER_PID" XSCREENSAVER_WINDOW)
-  read -r width height < <(xwininfo -id "$window" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 }
-    END { print w, h }')
-  if [ "$where" = pane ]; then
-    ((width < 1024 && height < 768)) || fail "$label: draws in a window of ${width}x$height"
-  else
-    ((width == 1024 && height == 768)) || fail "$label: draws in a window of ${width}x$height"
-  fi
-  # The first figure may still be on its way.
-  end=$((SECONDS + E2E_PATIENCE))
-  while ((SECONDS < end)); do
-    import -window "$window" "$E2E_TMP/saver.png"
-    colours=$(convert "$E2E_TMP/saver.png" -format %k info:)
-    [ "$colours" -ge 20 ] && break
-    sleep 0.25
-  done
-  [ "$colours" -ge 20 ] || fail "$label: $colours colours in the saver's window"
-}
-
 # Listed and previewed: the preferences select the configured theme in their list of themes and
 # preview it in their pane.
 start_mate_program "$E2E_TMP/preferences.log" mate-screensaver-preferences
