@@ -40,6 +40,48 @@ class Failure(Exception):
     pass
 
 
+def x_locks():
+    """The lock files of the X displays in use or left behind: /tmp/.XN-lock."""
+    return {name for name in os.listdir("/tmp") if re.fullmatch(r"\.X[0-9]+-lock", name)}
+
+
+def x_server_runs(pid, user):
+    """Whether the process `pid`, as this machine numbers them, is an X server of `user`."""
+    try:
+        with open(f"/proc/{pid}/comm") as file:
+            name = file.read().strip()
+        return (name in ("Xvfb", "Xwayland", "Xorg", "Xephyr")
+                and os.stat(f"/proc/{pid}").st_uid == user)
+    except OSError:
+        return False
+
+
+def remove_left_x_displays(before, user):
+    """Removes the lock files and sockets of X displays that `user` took since the locks
+    `before` and left: the shell's Mutter takes two for its Xwayland, and a shell in a process
+    namespace of its own that is ended leaves them behind, its process id in them one that
+    only that namespace knew. A display whose lock names a running X server of that user, as
+    another test's may, is kept."""
+    for name in x_locks() - before:
+        lock = os.path.join("/tmp", name)
+        try:
+            if os.lstat(lock).st_uid != user:
+                continue
+            with open(lock) as file:
+                pid = int(file.read().strip())
+        except (OSError, ValueError):
+            continue
+        if x_server_runs(pid, user):
+            continue
+        socket = os.path.join("/tmp/.X11-unix", "X" + name[2:-len("-lock")])
+        for path in (socket, lock):
+            try:
+                if os.lstat(path).st_uid == user:
+                    os.unlink(path)
+            except OSError:
+                pass
+
+
 def become_shell_user(saver_folder, extension):
     """Run as root, runs this program again, with its arguments, as the throwaway user nobody,
     who then runs everything of the shell, and ends with its status. Nobody may not reach the
@@ -205,6 +247,7 @@ class Gnome:
                  system=None):
         """`extension_source` is the built extension's folder, or None for the installed one."""
         self.system = system or Host()
+        self.x_locks_before = x_locks()
         self.folder = tempfile.mkdtemp(prefix="kivsaver-gnome-")
         self.processes = []
         self.extension_source = extension_source
@@ -418,6 +461,7 @@ class Gnome:
             except subprocess.TimeoutExpired:
                 process.end(signal.SIGKILL)
                 process.wait()
+        remove_left_x_displays(self.x_locks_before, self.system.user)
         shutil.rmtree(self.folder, ignore_errors=True)
 
     # The shell.

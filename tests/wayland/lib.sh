@@ -308,11 +308,30 @@ unplug_output() {
 
 # Starts KWin (Plasma 6) on virtual outputs of OUTPUT_SIZE, $1 of them (default 1) side by
 # side, in a session bus of its own, with its fake input open to any client. Its binary carries
-# a file capability that a container may not grant: the root holds a copy without it.
+# a file capability that a container may not grant: the root holds a copy without it. Its bus
+# listens in the compositor's runtime folder, which goes with the test: by default it would
+# listen in /tmp, and a KWin ended with its process namespace would leave that socket there.
 start_kwin_wayland() {
   make_compositor_folders
+  cat >"$E2E_TMP/kwin-bus.conf" <<EOF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:dir=$E2E_TMP/compositor-runtime</listen>
+  <auth>EXTERNAL</auth>
+  <standard_session_servicedirs/>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+EOF
+  chmod 644 "$E2E_TMP/kwin-bus.conf"
   launch_compositor "$E2E_TMP/kwin.log" KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 \
-    dbus-run-session -- /usr/local/lib/kivsaver/kwin_wayland --virtual \
+    dbus-run-session --config-file="$E2E_TMP/kwin-bus.conf" -- \
+    /usr/local/lib/kivsaver/kwin_wayland --virtual \
     --width "${OUTPUT_SIZE%x*}" --height "${OUTPUT_SIZE#*x}" --output-count "${1:-1}" \
     --no-lockscreen --no-global-shortcuts --socket wayland-kwin
   WAYLAND_DISPLAY=$(wait_wayland_socket kwin_wayland "$E2E_TMP/kwin.log")
