@@ -52,12 +52,7 @@ set_saver_property() {
 }
 
 start_in_session "$E2E_TMP/bus.log" dbus-daemon --session --nofork --address="unix:path=$bus"
-end=$((SECONDS + E2E_PATIENCE))
-while ((SECONDS < end)); do
-  [ -S "$bus" ] && break
-  sleep 0.1
-done
-[ -S "$bus" ] || fail "the session bus did not start: $(cat "$E2E_TMP/bus.log")"
+wait_session_bus "$bus" "$E2E_TMP/bus.log"
 # One theme (mode 2; 0 blanks the screen, 1 picks a theme at random), without a lock, and started
 # only by the command.
 set_saver_property /saver/mode int 2

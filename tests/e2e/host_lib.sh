@@ -155,6 +155,17 @@ wait_gone() {
   fail "process $alive still runs"
 }
 
+# Waits until the session bus that a host's session starts listens at the socket $1; fails,
+# showing the bus's output in the file $2, if it never does.
+wait_session_bus() {
+  local end=$((SECONDS + E2E_PATIENCE))
+  while ((SECONDS < end)); do
+    [ -S "$1" ] && return 0
+    sleep 0.1
+  done
+  fail "the session bus did not start: $(cat "$2")"
+}
+
 # The width and height of the window that these xwininfo options name (-root, -id ID).
 window_size() {
   xwininfo "$@" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w, h }'

@@ -76,12 +76,7 @@ mate_cleanup() {
 trap mate_cleanup EXIT
 
 start_mate_program "$E2E_TMP/bus.log" dbus-daemon --session --nofork --address="unix:path=$bus"
-end=$((SECONDS + E2E_PATIENCE))
-while ((SECONDS < end)); do
-  [ -S "$bus" ] && break
-  sleep 0.1
-done
-[ -S "$bus" ] || fail "the session bus did not start: $(cat "$E2E_TMP/bus.log")"
+wait_session_bus "$bus" "$E2E_TMP/bus.log"
 as_mate_user sh -c 'gsettings set org.mate.screensaver mode single &&
   gsettings set org.mate.screensaver themes "[\"screensavers-kivsaver\"]" &&
   gsettings set org.mate.screensaver lock-enabled false &&
