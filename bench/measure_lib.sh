@@ -10,6 +10,11 @@ calc() { awk "BEGIN { printf \"%.3f\", ($1) }"; }
 # The larger of two numbers.
 larger() { awk -v a="$1" -v b="$2" 'BEGIN { m = a; if (b + 0 > a + 0) m = b; printf "%.3f", m }'; }
 
+# The processor time process $1 has used so far, in milliseconds (user and system).
+cpu_ms() {
+  awk -v tick="$(getconf CLK_TCK)" '{ printf "%.3f", ($14 + $15) * 1000 / tick }' "/proc/$1/stat"
+}
+
 # "ok" when the awk condition holds, else "MISSED".
 verdict() { awk "BEGIN { print ($1) ? \"ok\" : \"MISSED\" }"; }
 

@@ -142,8 +142,10 @@ print(*(runs[f"BM_Memset/width:{w}"]["cpu_time"] * scale[runs[f"BM_Memset/width:
 # surface, from its first frame to its last, and the CPU time per figure over the whole run,
 # also as a multiple of MEMSET_MS.
 rates() {
-  local line surfaces=() frames first_line per_figure
+  local line surfaces=() frames first_line per_figure compositor_ms
+  compositor_ms=$(cpu_ms "$COMPOSITOR_PID")
   run_probed "$RATE_SECONDS"
+  compositor_ms=$(calc "$(cpu_ms "$COMPOSITOR_PID") - $compositor_ms")
   first_line=$(head -n 1 <<<"$PROBE_OUT")
   while read -r line; do
     surfaces+=("$(calc "($(value frames "$line") - 1) * 1e9 / ($(value last_ns "$line") - $(value first_ns "$line"))")")
@@ -155,6 +157,10 @@ rates() {
     "${surfaces[*]}" "$(verdict "$(printf '%s\n' "${surfaces[@]}" | sort -g | head -n 1) >= 59")"
   printf '%-52s %10s ms  (%s figures; %s x memset, %s ms)\n' "$1 output(s): CPU time per figure" \
     "$per_figure" "$frames" "$(calc "$per_figure / $2")" "$2"
+  # The compositor composes every frame in software on the same cores: what it takes of them
+  # bounds the rate as much as the saver's own time does.
+  printf '%-52s %10s ms  (%s of a core)\n' "  the compositor's CPU time per figure" \
+    "$(calc "$compositor_ms / $frames")" "$(calc "$compositor_ms / 1000 / $RATE_SECONDS")"
   printf '%-52s %s\n' "  load average during the run" "$(cut -d' ' -f1-3 /proc/loadavg)"
 }
 

@@ -3,7 +3,8 @@
 # exactly the output's pixel size and the compositor shows them pixel for pixel: a frame held
 # still (SIGSTOP) holds black and the colours of one of the saver's own figures, and no colour
 # blended from them, which scaling the picture would make. The figures come from a fixed seed,
-# and the replay tool gives their colours.
+# and the replay tool gives their colours. Throughout, each picture is handed over at a frame the
+# compositor asked for, although the saver draws the next one ahead.
 source "$(dirname "$0")/lib.sh"
 : "${KIVSAVER_TRACE:?KIVSAVER_TRACE must name kivsaver-trace}"
 : "${FIXED_SEED:?FIXED_SEED must name the fixed-seed library}"
@@ -39,6 +40,37 @@ for line in open(sys.argv[1]):
             sys.exit(f"a picture of {last} while the output had {current}")
 if last is None or "%dx%d" % last != sys.argv[2]:
     sys.exit(f"the last picture is {last}, not {sys.argv[2]}")
+PY
+}
+
+# Fails unless, in the protocol log $1, the saver hands each surface a picture only at a frame
+# the compositor asked for: one picture per frame callback, none queued ahead. The first picture,
+# and the first after the compositor described the surface or its output anew (a new size or
+# scale is shown at once), need none.
+expect_one_figure_per_frame() {
+  python3 - "$1" <<'PY' || fail "a picture handed over without a frame to show it"
+import re, sys
+callbacks, asked, described, attached, shown = {}, {}, False, {}, 0
+for line in open(sys.argv[1]):
+    if m := re.search(r"wl_surface@(\d+)\.frame\(new id wl_callback@(\d+)\)", line):
+        callbacks[m[2]] = m[1]
+    elif m := re.search(r"wl_callback@(\d+)\.done\(", line):
+        if m[1] in callbacks:
+            asked[callbacks.pop(m[1])] = True
+    elif re.search(r"\.(configure|done|preferred_scale)\(", line) and "->" not in line:
+        described = True
+    elif m := re.search(r"wl_surface@(\d+)\.attach\(wl_buffer@", line):
+        attached[m[1]] = True
+    elif m := re.search(r"wl_surface@(\d+)\.commit\(\)", line):
+        surface = m[1]
+        if not attached.pop(surface, False):
+            continue
+        if surface in asked and not asked[surface] and not described:
+            sys.exit(f"wl_surface@{surface} was handed a picture with no frame asked for: {line.strip()}")
+        asked[surface] = False
+        described = False
+        shown += 1
+print(f"{shown} pictures, each at a frame the compositor asked for")
 PY
 }
 
@@ -105,6 +137,7 @@ for case in "1.25 normal 960x540" "1.5 normal 960x540" "2 normal 960x540" "3 nor
   wait_saver_shown HEADLESS-1
   frozen_frame
   expect_current_sizes "$E2E_TMP/stderr" "$size"
+  expect_one_figure_per_frame "$E2E_TMP/stderr"
   expect_figure_colours "$E2E_TMP/frozen.png" "$FIGURES" "$size"
   press_key a
   expect_exit "a key"
@@ -128,6 +161,7 @@ for change in "scale 2 960x540" "resolution 800x600 800x600" "scale 1.25 800x600
     fail "the output is not $size after $what $value"
   frozen_frame
   expect_current_sizes "$E2E_TMP/stderr" "$size"
+  expect_one_figure_per_frame "$E2E_TMP/stderr"
   echo "ok: after $what $value, pictures of $size"
 done
 press_key a

@@ -230,6 +230,8 @@ void OutputSurface::Fit() {
     }
     width_ = static_cast<int>(width);
     height_ = static_cast<int>(height);
+    // A figure drawn ahead belongs to the run and the size that have gone.
+    ahead_ = nullptr;
   }
   if (width_ == 0 || height_ == 0) return;
   // A new size needs a picture of that size at once, before the next frame: the new run's
@@ -244,23 +246,45 @@ void OutputSurface::Show() {
 }
 
 bool OutputSurface::DrawIfDue() {
-  return frame_due_ && width_ != 0 && height_ != 0 && DrawFigure();
+  if (!frame_due_ || width_ == 0 || height_ == 0) return false;
+  if (ahead_ == nullptr) return DrawFigure();
+  Present(*ahead_);
+  ahead_ = nullptr;
+  frame_due_ = false;
+  return true;
+}
+
+bool OutputSurface::DrawAhead() {
+  // Only between frames of a surface already showing figures: the first figure, and the first
+  // at a new size, are drawn and shown at once.
+  if (ahead_ != nullptr || frame_due_ || !has_picture_ || surface_ == nullptr || !configured_ ||
+      width_ == 0 || height_ == 0) {
+    return false;
+  }
+  ahead_ = DrawNext();
+  return ahead_ != nullptr;
 }
 
 bool OutputSurface::DrawFigure() {
+  ShmBuffer* const buffer = DrawNext();
+  if (buffer == nullptr) return false;
+  Present(*buffer);
+  // The frame the compositor asked for, if it has, shows this figure.
+  frame_due_ = false;
+  return true;
+}
+
+ShmBuffer* OutputSurface::DrawNext() {
   ShmBuffer* const buffer = FreeBuffer();
   // The compositor still holds every picture: the figure waits until it lets one go.
-  if (buffer == nullptr) return false;
+  if (buffer == nullptr) return nullptr;
   context_.pixels->Retarget(buffer->Pixels());
   run_.DrawNextFigure();
   context_.pixels->Finish();
   // The canvas is shared and the buffer may go before the next figure: nothing is drawn
   // through it until it is pointed at a picture again.
   context_.pixels->Retarget({});
-  Present(*buffer);
-  // The frame the compositor asked for, if it has, shows this figure.
-  frame_due_ = false;
-  return true;
+  return buffer;
 }
 
 ShmBuffer* OutputSurface::FreeBuffer() {
@@ -270,7 +294,7 @@ ShmBuffer* OutputSurface::FreeBuffer() {
            (buffer->Pixels().width != width_ || buffer->Pixels().height != height_);
   });
   for (const auto& buffer : buffers_) {
-    if (!buffer->Busy()) return buffer.get();
+    if (!buffer->Busy() && buffer.get() != ahead_) return buffer.get();
   }
   if (buffers_.size() >= kMostBuffers) return nullptr;
   std::string problem;
@@ -321,6 +345,7 @@ void OutputSurface::Close() {
   if (frame_ != nullptr) wl_callback_destroy(frame_);
   frame_ = nullptr;
   frame_due_ = false;
+  ahead_ = nullptr;
   // Events already queued may name the surface (a keyboard's or a pointer's leave do): it goes
   // once they are dispatched, its role and helpers first and its pictures once no surface
   // shows them any more, and hears nothing more meanwhile.

@@ -49,9 +49,10 @@ struct OutputContext {
 };
 
 // One output and the saver's overlay surface on it: its own run of figures, sized in the output's
-// own pixels, one figure for each frame the compositor asks for. With the viewporter the picture
-// has exactly the output's pixel size at any scale, 1.5 as well as 2, and the compositor shows it
-// pixel for pixel; without it, the logical size times the output's whole-number scale.
+// own pixels, one figure for each frame the compositor asks for, drawn ahead while it waits. With
+// the viewporter the picture has exactly the output's pixel size at any scale, 1.5 as well as 2,
+// and the compositor shows it pixel for pixel; without it, the logical size times the output's
+// whole-number scale.
 class OutputSurface {
  public:
   OutputSurface(const OutputContext& context, std::uint32_t name, wl_output* output);
@@ -74,9 +75,13 @@ class OutputSurface {
 
   // From now on the surface shows the saver: the first figure at once, one more at each frame.
   void Show();
-  // Draws the next figure when the compositor has asked for a frame and a buffer is free; whether
-  // it did.
+  // Shows the next figure when the compositor has asked for a frame: the one drawn ahead, or
+  // one drawn now if a buffer is free; whether it did.
   bool DrawIfDue();
+  // Draws the next figure before its frame, into a free buffer, so that the frame shows it at
+  // once: a figure that takes longer than a frame then has the time left by those before it.
+  // Whether it did; it keeps one figure ahead at most.
+  bool DrawAhead();
   // The surface goes, the output stays known.
   void Close();
 
@@ -106,6 +111,8 @@ class OutputSurface {
   void Fit();
   // Draws the next figure into a free buffer and commits it; false when none is free.
   bool DrawFigure();
+  // Draws the next figure into a free buffer; nothing when none is free.
+  ShmBuffer* DrawNext();
   ShmBuffer* FreeBuffer();
   void Present(ShmBuffer& buffer);
 
@@ -146,6 +153,8 @@ class OutputSurface {
   int width_ = 0;
   int height_ = 0;
   std::vector<std::unique_ptr<ShmBuffer>> buffers_;
+  // The next figure, drawn and waiting for its frame; one of buffers_, or nothing.
+  ShmBuffer* ahead_ = nullptr;
   FigureRun run_;
 };
 

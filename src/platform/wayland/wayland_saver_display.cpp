@@ -414,6 +414,10 @@ int Connection::RunEvents(SaverWindow& window) {
           next_to_draw_ = index + 1;
         }
       }
+      // No frame waits: the time until the next is for the figures after those shown.
+      for (std::size_t i = 0; i < outputs_.size() && !drew; ++i) {
+        drew = outputs_[i]->DrawAhead();
+      }
     }
     // Without a figure to draw the saver sleeps until the compositor asks for one or input comes.
     if (!ReadEvents(drew ? 0 : -1)) {
