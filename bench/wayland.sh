@@ -6,8 +6,10 @@
 #      and with them; beside it, in the same run, the X11 saver's start to its first figure on a
 #      1920x1080 Xvfb, counted by the segment counter;
 #   2. on one output, then on two, the figures per second of each surface against the output's
-#      refresh rate, and the CPU time per figure (all the saver's threads) against the time
-#      memset takes to write a picture of that size once: at 1920x1080, then at 3840x2160;
+#      refresh rate, the CPU time per figure (all the saver's threads) against the time memset
+#      takes to write a picture of that size once, and the compositor's CPU time per figure: at
+#      1920x1080, then at 3840x2160; then the same on the Debian 13 root's sway 1.10, if the
+#      root is there;
 #   3. 100 outputs plugged in and unplugged again (a sway nested in the headless one, whose
 #      outputs are windows there): the saver's resident memory, open descriptors and threads
 #      before and after.
@@ -138,14 +140,28 @@ scale = {"us": 1e-3, "ms": 1.0, "ns": 1e-6}
 print(*(runs[f"BM_Memset/width:{w}"]["cpu_time"] * scale[runs[f"BM_Memset/width:{w}"]["time_unit"]]
         for w in (1920, 3840)))' "$E2E_TMP/memset.json")
 
+# The compositor's own process: COMPOSITOR_PID, or the sway that the Debian 13 root's launcher
+# started below it.
+compositor_process() {
+  local pids=("$COMPOSITOR_PID") pid
+  while ((${#pids[@]} > 0)); do
+    pid=${pids[0]}
+    pids=("${pids[@]:1}")
+    [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = sway ] && echo "$pid" && return 0
+    mapfile -t -O "${#pids[@]}" pids < <(pgrep -P "$pid")
+  done
+  fail "no sway runs below process $COMPOSITOR_PID"
+}
+
 # rates OUTPUTS MEMSET_MS: one run of RATE_SECONDS; prints the figures per second of each
 # surface, from its first frame to its last, and the CPU time per figure over the whole run,
 # also as a multiple of MEMSET_MS.
 rates() {
-  local line surfaces=() frames first_line per_figure compositor_ms
-  compositor_ms=$(cpu_ms "$COMPOSITOR_PID")
+  local line surfaces=() frames first_line per_figure compositor compositor_ms
+  compositor=$(compositor_process)
+  compositor_ms=$(cpu_ms "$compositor")
   run_probed "$RATE_SECONDS"
-  compositor_ms=$(calc "$(cpu_ms "$COMPOSITOR_PID") - $compositor_ms")
+  compositor_ms=$(calc "$(cpu_ms "$compositor") - $compositor_ms")
   first_line=$(head -n 1 <<<"$PROBE_OUT")
   while read -r line; do
     surfaces+=("$(calc "($(value frames "$line") - 1) * 1e9 / ($(value last_ns "$line") - $(value first_ns "$line"))")")
@@ -195,6 +211,31 @@ rates 1 "$MEMSET_3840_MS"
 add_output HEADLESS-2
 rates 2 "$MEMSET_3840_MS"
 stop_compositor
+
+# Headless sway 1.7 starts a frame 16 ms (1000 / 60, in whole milliseconds) after it has finished
+# composing the one before, so once composing takes longer than 0.7 ms its frames come less
+# often than 60 a second, whatever the client: about 54 at 3840x2160. Headless sway 1.10 keeps
+# time: the same rates on it, where the Debian 13 root is at hand.
+if "$ROOT/scripts/setup-debian13-root.sh" --check >/dev/null 2>&1; then
+  source "$ROOT/tests/debian13/lib.sh"
+  debian13_require
+  KIV_DEBIAN13=1
+  for size in 1920x1080 3840x2160; do
+    OUTPUT_SIZE=$size@60Hz
+    start_compositor "output HEADLESS-2 mode $size@60Hz position ${size%x*} 0"
+    start_keyboard
+    memset_ms=$MEMSET_1920_MS
+    [ "$size" = 3840x2160 ] && memset_ms=$MEMSET_3840_MS
+    echo "$size, headless sway 1.10:"
+    rates 1 "$memset_ms"
+    add_output HEADLESS-2
+    rates 2 "$memset_ms"
+    stop_compositor
+  done
+  unset KIV_DEBIAN13
+else
+  echo "headless sway 1.10: not measured, no Debian 13 root (scripts/setup-debian13-root.sh)"
+fi
 
 # The saver's resident memory beyond the pixel buffers (RssAnon + RssFile, KiB), its pixel
 # buffers (RssShmem, KiB: the outputs' sizes change as the nested sway's windows are tiled), its
