@@ -14,7 +14,7 @@
 #      outputs are windows there): the saver's resident memory, open descriptors and threads
 #      before and after.
 # Run as root (sway runs as nobody) or as a user who may run sway. KIV_BENCH_BUILD=DIR builds in
-# DIR instead of the bench preset's own folder. About 6 minutes after the build.
+# DIR instead of the bench preset's own folder. About 8 minutes after the build.
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${KIV_BENCH_BUILD:-$ROOT/build/bench}
 STARTS=10        # runs timed from start to first frame
@@ -137,8 +137,9 @@ import json, sys
 runs = {r["run_name"]: r for r in json.load(open(sys.argv[1]))["benchmarks"]
         if r.get("aggregate_name") == "median"}
 scale = {"us": 1e-3, "ms": 1.0, "ns": 1e-6}
-print(*(runs[f"BM_Memset/width:{w}"]["cpu_time"] * scale[runs[f"BM_Memset/width:{w}"]["time_unit"]]
-        for w in (1920, 3840)))' "$E2E_TMP/memset.json")
+print(*("%.3f" % (runs[f"BM_Memset/width:{w}"]["cpu_time"]
+                  * scale[runs[f"BM_Memset/width:{w}"]["time_unit"]]) for w in (1920, 3840)))
+' "$E2E_TMP/memset.json")
 
 # The compositor's own process: COMPOSITOR_PID, or the sway that the Debian 13 root's launcher
 # started below it.
