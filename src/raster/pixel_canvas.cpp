@@ -264,7 +264,18 @@ void PixelCanvas::WalkLine(LineWalk& walk, const Stroke& stroke, RoundCap& cap,
       std::uint32_t* const pixels = target_.pixels;
       const std::int64_t stride = target_.stride;
       const std::int64_t last_column = target_.width - 1;
+      // The body lies within the pen's reach of the segment: when that is inside the buffer,
+      // no row needs clipping, and a row without pixels gives a count below 1, which draws
+      // nothing.
+      const bool inside = std::min(stroke.x0, stroke.x1) - stroke.width >= 0 &&
+                          std::max(stroke.x0, stroke.x1) + stroke.width <= last_column;
       const auto walk_body = [&](auto draw) {
+        if (inside) {
+          body.Walk(body_stop, [=](std::int64_t row, std::int64_t left, std::int64_t right) {
+            draw(pixels + row * stride + left, right - left + 1);
+          });
+          return;
+        }
         body.Walk(body_stop, [=](std::int64_t row, std::int64_t left, std::int64_t right) {
           left = std::max<std::int64_t>(left, 0);
           right = std::min(right, last_column);

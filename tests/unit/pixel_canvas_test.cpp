@@ -196,6 +196,31 @@ TEST(PixelCanvasTest, EdgeCasesMatchTheOracle) {
   }
 }
 
+// A line whose pen's reach fits between the buffer's sides is walked without clipping: lines
+// from just inside that reach to just across the sides, at every slope, must still keep to the
+// buffer.
+TEST(PixelCanvasTest, LinesNearTheSidesMatchTheOracle) {
+  const int steps[][2] = {{0, 40}, {1, 40}, {5, 40}, {30, 40}, {60, 7}, {60, 1}, {60, 0}};
+  for (std::int16_t pen = 1; pen <= 12; ++pen) {
+    for (const int inset : {pen + 1, static_cast<int>(pen), pen - 1, pen / 2, 1, 0}) {
+      for (const auto& step : steps) {
+        for (const int sy : {1, -1}) {
+          const float left = static_cast<float>(inset);
+          const float right = static_cast<float>(kWidth - 1 - inset);
+          const float dx = static_cast<float>(step[0]);
+          const float dy = static_cast<float>(sy * step[1]);
+          const std::string name = std::to_string(inset) + " in, step " + std::to_string(step[0]) +
+                                   "," + std::to_string(sy * step[1]);
+          ExpectExact({"from the left side " + name, left, 45, left + dx, 45 + dy, pen},
+                      RasterOp::kCopyPen);
+          ExpectExact({"from the right side " + name, right, 45, right - dx, 45 + dy, pen},
+                      RasterOp::kMergePenNot);
+        }
+      }
+    }
+  }
+}
+
 TEST(PixelCanvasTest, EndDiscsOfEveryWidthMatchTheOracle) {
   for (std::int16_t pen = 1; pen <= 90; ++pen) {
     ExpectExact({"disc", 47, 39, 47, 39, pen}, RasterOp::kMergePenNot);
