@@ -248,9 +248,7 @@ void OutputSurface::Show() {
 bool OutputSurface::DrawIfDue() {
   if (!frame_due_ || width_ == 0 || height_ == 0) return false;
   if (ahead_ == nullptr) return DrawFigure();
-  Present(*ahead_);
-  ahead_ = nullptr;
-  frame_due_ = false;
+  Present(*std::exchange(ahead_, nullptr));
   return true;
 }
 
@@ -269,8 +267,6 @@ bool OutputSurface::DrawFigure() {
   ShmBuffer* const buffer = DrawNext();
   if (buffer == nullptr) return false;
   Present(*buffer);
-  // The frame the compositor asked for, if it has, shows this figure.
-  frame_due_ = false;
   return true;
 }
 
@@ -310,6 +306,8 @@ ShmBuffer* OutputSurface::FreeBuffer() {
 void OutputSurface::Present(ShmBuffer& buffer) {
   buffer.AttachTo(surface_);
   has_picture_ = true;
+  // The frame the compositor asked for, if it has, shows this figure.
+  frame_due_ = false;
   if (wl_surface_get_version(surface_) >= kDamageBufferVersion) {
     wl_surface_damage_buffer(surface_, 0, 0, width_, height_);
   } else {

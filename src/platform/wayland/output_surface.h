@@ -114,6 +114,7 @@ class OutputSurface {
   // Draws the next figure into a free buffer; nothing when none is free.
   ShmBuffer* DrawNext();
   ShmBuffer* FreeBuffer();
+  // Commits the picture, which answers the frame the compositor asked for, if it has.
   void Present(ShmBuffer& buffer);
 
   OutputContext context_;
